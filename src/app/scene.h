@@ -1,0 +1,21 @@
+// The nine screens of the game and the dispatch to the step of the current one.
+#pragma once
+
+// Scene numbers; fixed, never stored in a file.
+enum Scene : int {
+    Title = 1,
+    StageSelect = 2,
+    Run = 3,
+    Countdown = 4,
+    ReturnToSelect = 5,
+    StageClear = 6,
+    EraseRecords = 7,
+    HowToPlay = 8,
+    Pause = 9,
+};
+
+struct GameState;
+
+// Runs the step of the scene named by game.scene, and nothing else; a value outside 1..9
+// runs no step.
+void step_scene(GameState& game);

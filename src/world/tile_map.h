@@ -1,0 +1,25 @@
+// The stage grid, its text files and the two lookups from pixels to cells.
+#pragma once
+
+#include <cstdint>
+
+constexpr int MAP_ROWS = 15;
+constexpr int MAP_COLUMNS = 400;
+constexpr int TILE_SIZE = 32;
+
+// Meaning of a cell value; any other value behaves as Empty.
+enum TileCode : std::int32_t { Empty = 0, Block = 1, PenguinSpawn = 2 };
+
+// 15 rows of 400 cells, row by row. All zero until the first stage loads.
+struct TileMap {
+    std::int32_t cells[MAP_ROWS][MAP_COLUMNS] = {};
+};
+
+// Row or column index of an integer pixel coordinate: p / 32 truncated toward zero.
+int tile_index(int pixel);
+
+// True exactly when (row, column) lies inside the grid and holds Block.
+bool is_solid(const TileMap& tile_map, int row, int column);
+
+// Fills all 6000 cells of tile_map from "stage/stage<n>.csv", n = 1..3.
+void load_stage(TileMap& tile_map, int stage_number);

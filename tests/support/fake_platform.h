@@ -1,0 +1,48 @@
+// A stand-in for the multimedia platform in the core's unit tests: it records every call
+// with its arguments, reports scripted keys and pad bits, and keeps the draw state, so a
+// test can check what a step drew, played and left behind without SDL.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/platform.h"
+
+namespace fake_platform {
+
+// One recorded platform call, e.g. {"DrawImagePivot", {x, y, px, py, scale, angle, image}}.
+// Text calls carry their formatted text in `text`; sound calls their handle in numbers.
+struct Call {
+    std::string name;
+    std::vector<double> numbers;
+    std::string text;
+};
+
+// Forgets the log, releases every key, clears the pad, and puts the draw state back to
+// plain and (255, 255, 255). Loaded handles keep counting up.
+void reset();
+
+// The calls since the last reset or clear_calls, in order.
+const std::vector<Call>& calls();
+void clear_calls();
+
+// Only the calls of one name, in order.
+std::vector<Call> calls_named(const std::string& name);
+
+// Held keys by scan code, and the bits ReadPadBits(1) returns.
+void set_key(int scan_code, bool down);
+void release_all_keys();
+void set_pad(int bits);
+
+// Draw state in force (after the clamps), as the game last set it.
+struct DrawState {
+    int blend_mode = 0;
+    int blend_value = 255;
+    int tint[3] = {255, 255, 255};
+};
+const DrawState& draw_state();
+
+// Path that LoadImageFile or LoadSoundFile gave a handle, or "" for an unknown handle.
+std::string path_of(int handle);
+
+}  // namespace fake_platform

@@ -1,0 +1,2 @@
+// Not built yet: replaced by the headless runner.
+int main() { return 2; }
