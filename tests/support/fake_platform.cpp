@@ -14,6 +14,8 @@ int pad_bits = 0;
 DrawState state;
 std::map<int, std::string> loaded_paths;
 int next_handle = 1;
+int pumps_until_closed = 0;
+bool start_fails = false;
 
 void record(const char* name, std::vector<double> numbers, std::string text = "") {
     call_log.push_back(Call{name, std::move(numbers), std::move(text)});
@@ -41,7 +43,12 @@ void reset() {
     std::fill(std::begin(keys), std::end(keys), false);
     pad_bits = 0;
     state = DrawState{};
+    pumps_until_closed = 0;
+    start_fails = false;
 }
+
+void close_window_at_pump(int n) { pumps_until_closed = n; }
+void set_start_fails(bool fails) { start_fails = fails; }
 
 const std::vector<Call>& calls() { return call_log; }
 void clear_calls() { call_log.clear(); }
@@ -79,7 +86,7 @@ void SetWindowIconResource(int id) { record("SetWindowIconResource", {double(id)
 void SetWindowScale(double x, double y) { record("SetWindowScale", {x, y}); }
 int PlatformStart() {
     record("PlatformStart", {});
-    return 0;
+    return fake_platform::start_fails ? -1 : 0;
 }
 void PlatformStop() { record("PlatformStop", {}); }
 void SetDrawTargetBack() { record("SetDrawTargetBack", {}); }
@@ -88,7 +95,15 @@ void ClearTarget() { record("ClearTarget", {}); }
 void PresentFrame() { record("PresentFrame", {}); }
 int PumpMessages() {
     record("PumpMessages", {});
-    return 0;
+    int& left = fake_platform::pumps_until_closed;
+    if (left == 0) {
+        return 0;
+    }
+    if (left > 1) {
+        --left;
+        return 0;
+    }
+    return 1;
 }
 void SaveScreenPng(int x1, int y1, int x2, int y2, const char* path) {
     record("SaveScreenPng", {double(x1), double(y1), double(x2), double(y2)}, path);

@@ -42,6 +42,12 @@ struct DrawState {
 };
 const DrawState& draw_state();
 
+// PumpMessages reports the window closed from its n-th call after this one on (n >= 1);
+// 0 means never.
+void close_window_at_pump(int n);
+// PlatformStart returns -1 while set.
+void set_start_fails(bool fails);
+
 // Path that LoadImageFile or LoadSoundFile gave a handle, or "" for an unknown handle.
 std::string path_of(int handle);
 

@@ -1,0 +1,121 @@
+// Start-up order, the pass, and the ways the program ends.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/frame_loop.h"
+#include "app/game_state.h"
+#include "app/input.h"
+#include "fake_platform.h"
+
+namespace {
+
+using fake_platform::calls_named;
+
+class FrameLoop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake_platform::reset();
+        game = std::make_unique<GameState>();
+    }
+
+    // Names of the recorded calls, without the ones a scene step makes.
+    std::vector<std::string> loop_call_names() {
+        std::vector<std::string> names;
+        for (const auto& call : fake_platform::calls()) {
+            if (call.name == "ClearTarget" || call.name == "PresentFrame" ||
+                call.name == "PumpMessages" || call.name == "PlatformStop" ||
+                call.name == "SaveScreenPng") {
+                names.push_back(call.name);
+            }
+        }
+        return names;
+    }
+
+    std::unique_ptr<GameState> game;
+};
+
+TEST_F(FrameLoop, StartUpOpensTheWindowThenLoadsEverythingThenStartsTheTitleMusic) {
+    ASSERT_EQ(start_up(*game), 0);
+    const auto& log = fake_platform::calls();
+    ASSERT_GE(log.size(), 10u);
+    EXPECT_EQ(log[4].name, "SetWindowCaption");
+    EXPECT_EQ(log[4].text, "ノルポラン！");
+    EXPECT_EQ(log[5].name, "PlatformStart");
+
+    // Sounds, then fonts, then pictures; the title music is the very last call.
+    const auto sounds = calls_named("LoadSoundFile");
+    const auto images = calls_named("LoadImageFile");
+    ASSERT_EQ(sounds.size(), 11u);
+    ASSERT_EQ(images.size(), 18u);
+    EXPECT_EQ(sounds.front().text, "sound/title.wav");
+    EXPECT_EQ(images.back().text, "picture/howtoplay2.png");
+    EXPECT_LT(sounds.back().numbers[0], images.front().numbers[0]);
+    EXPECT_EQ(log.back().name, "StartSound");
+    EXPECT_EQ(log.back().text, "sound/title.wav");
+    EXPECT_EQ(log.back().numbers[1], kSoundLoop);
+    EXPECT_EQ(game->scene, Title);
+}
+
+TEST_F(FrameLoop, FailedPlatformStartLoadsNothing) {
+    fake_platform::set_start_fails(true);
+    EXPECT_EQ(start_up(*game), -1);
+    EXPECT_TRUE(calls_named("LoadSoundFile").empty());
+    EXPECT_TRUE(calls_named("StartSound").empty());
+}
+
+TEST_F(FrameLoop, EscapeEndsWithMinusOneBeforeThePresent) {
+    game->scene = 0;  // a value that runs no step
+    fake_platform::set_key(Key::Escape, true);
+    EXPECT_EQ(main_loop(*game), -1);
+    EXPECT_EQ(loop_call_names(), (std::vector<std::string>{"PumpMessages", "ClearTarget"}));
+}
+
+TEST_F(FrameLoop, ClosingTheWindowEndsWithZeroAfterThePresentAndStops) {
+    game->scene = 0;
+    fake_platform::close_window_at_pump(3);
+    EXPECT_EQ(main_loop(*game), 0);
+    EXPECT_EQ(loop_call_names(),
+              (std::vector<std::string>{"PumpMessages", "ClearTarget", "PresentFrame",
+                                        "PumpMessages", "ClearTarget", "PresentFrame",
+                                        "PumpMessages", "PlatformStop"}));
+}
+
+TEST_F(FrameLoop, WindowClosedBeforeTheFirstPassRunsNoPass) {
+    fake_platform::close_window_at_pump(1);
+    EXPECT_EQ(main_loop(*game), 0);
+    EXPECT_EQ(loop_call_names(), (std::vector<std::string>{"PumpMessages", "PlatformStop"}));
+}
+
+TEST_F(FrameLoop, ScreenshotKeyWritesEveryPassItIsHeld) {
+    game->scene = 0;
+    fake_platform::set_key(Key::One, true);
+    fake_platform::close_window_at_pump(3);
+    EXPECT_EQ(main_loop(*game), 0);
+    const auto shots = calls_named("SaveScreenPng");
+    ASSERT_EQ(shots.size(), 2u);
+    EXPECT_EQ(shots[0].text, "screenshot.png");
+    EXPECT_EQ(shots[0].numbers, (std::vector<double>{0, 0, 640, 480}));
+}
+
+TEST_F(FrameLoop, QuitRequestEndsRightAfterTheStepWithoutScreenshotOrStop) {
+    game->quit_requested = true;
+    game->scene = 0;
+    fake_platform::set_key(Key::One, true);
+    const PassEnd end = finish_pass(*game);
+    EXPECT_TRUE(end.ended);
+    EXPECT_EQ(end.exit_status, -1);
+    EXPECT_TRUE(calls_named("SaveScreenPng").empty());
+    EXPECT_TRUE(calls_named("PlatformStop").empty());
+}
+
+TEST_F(FrameLoop, PassSamplesThePadOnce) {
+    fake_platform::set_pad(PadBit::Button1 | PadBit::Left);
+    begin_pass(*game);
+    EXPECT_EQ(game->pad, PadBit::Button1 | PadBit::Left);
+    EXPECT_EQ(fake_platform::calls().front().name, "ClearTarget");
+}
+
+}  // namespace
