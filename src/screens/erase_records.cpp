@@ -1,4 +1,70 @@
-// Not built yet: replaced by the issue that builds this part.
+// The hidden dialog that erases every best time: a yes/no question, then a message.
 #include "app/game_state.h"
+#include "app/input.h"
+#include "app/platform.h"
+#include "records/records.h"
 #include "screens/screens.h"
-void step_erase_records(GameState&) {}
+
+namespace {
+
+enum Answer { Yes = 1, No = 2 };
+
+void draw_dimmed_title(const Assets& assets) {
+    SetTint(200, 200, 200);
+    DrawImagePivot(0, 0, 0, 0, 1.0, 0.0, assets.img_title_back);
+    DrawImagePivot(80, -50, 0, 0, 1.2, 0.0, assets.img_title);
+    SetTint(255, 255, 255);
+}
+
+void back_to_title(GameState& game) {
+    game.scene = Title;
+    game.menu.menu_cursor = 1;
+    game.menu.decide_latch = 1;
+}
+
+void ask(GameState& game) {
+    MenuState& menu = game.menu;
+    const Assets& assets = game.assets;
+
+    release_latch(menu.decide_latch, kDecide, game.pad);
+    step_press_counter(menu.cursor_step, menu.menu_cursor, kEraseMenu, game.pad);
+
+    // The arrow stands left of the highlighted answer: x = 170 or 370.
+    PrintTextWithFont(200 * menu.menu_cursor - 30, 220, assets.white, assets.font_menu, "→");
+    PrintTextWithFont(130, 180, assets.white, assets.font_menu,
+                      "データを消去してもよろしいですか？");
+    PrintTextWithFont(200, 220, assets.white, assets.font_menu, "はい");
+    PrintTextWithFont(400, 220, assets.white, assets.font_menu, "いいえ");
+
+    const bool decided = fresh_press(menu.decide_latch, kDecide, game.pad);
+    if (control_held(kCancel, game.pad) || (menu.menu_cursor == No && decided)) {
+        back_to_title(game);
+    } else if (menu.menu_cursor == Yes && decided) {
+        erase_records(game.records);
+        menu.erase_phase = 1;
+        menu.decide_latch = 1;
+    }
+}
+
+void show_erased(GameState& game) {
+    MenuState& menu = game.menu;
+
+    release_latch(menu.decide_latch, kDecide, game.pad);
+    PrintTextWithFont(180, 180, game.assets.white, game.assets.font_menu, "データが消去されました");
+    if (fresh_press(menu.decide_latch, kDecide, game.pad)) {
+        menu.erase_phase = 0;
+        back_to_title(game);
+    }
+}
+
+}  // namespace
+
+void step_erase_records(GameState& game) {
+    draw_dimmed_title(game.assets);
+    // One phase per pass: the message shows from the pass after the one that erased.
+    if (game.menu.erase_phase == 0) {
+        ask(game);
+    } else if (game.menu.erase_phase == 1) {
+        show_erased(game);
+    }
+}
