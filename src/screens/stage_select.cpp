@@ -1,4 +1,41 @@
-// Not built yet: replaced by the issue that builds this part.
+// Choosing a stage: left and right move the pointer, decide starts the countdown, cancel
+// goes back to the title.
 #include "app/game_state.h"
+#include "app/input.h"
+#include "app/platform.h"
+#include "run/stage_start.h"
 #include "screens/screens.h"
-void step_stage_select(GameState&) {}
+#include "screens/select_screen.h"
+
+void step_stage_select(GameState& game) {
+    MenuState& menu = game.menu;
+    const Assets& assets = game.assets;
+
+    release_latch(menu.decide_latch, kDecide, game.pad);
+
+    if (step_press_counter(menu.stage_step, menu.selected_stage, kStageMenu, game.pad) != 0) {
+        StartSound(assets.snd_move, kSoundOnce);
+    }
+
+    if (fresh_press(menu.decide_latch, kDecide, game.pad)) {
+        StartSound(assets.snd_move, kSoundOnce);
+        menu.decide_latch = 1;
+        game.scene = Countdown;
+        // No reset here: the play state already holds its start values, from start-up or
+        // from the way back to this screen.
+        begin_stage(menu.selected_stage, game.tile_map, game.penguins);
+        HaltSound(assets.snd_title);
+        StartSound(assets.snd_stage, kSoundLoop);
+    }
+
+    // Checked even after a decide in the same pass: then the title wins, with the stage
+    // already loaded and its music playing.
+    if (control_held(kCancel, game.pad)) {
+        StartSound(assets.snd_move, kSoundOnce);
+        game.scene = Title;
+        menu.selected_stage = 1;
+        menu.stage_step = 0;
+    }
+
+    draw_select_screen(assets, menu, game.records, AllClearLine::On);
+}

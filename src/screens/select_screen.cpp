@@ -1,0 +1,64 @@
+#include "screens/select_screen.h"
+
+#include <cmath>
+
+#include "app/platform.h"
+
+namespace {
+
+constexpr const char* kLabels[STAGE_COUNT] = {"1-1", "1-2", "1-3"};
+
+// Left edge of stage n's label and cleared mark; its icon's centre is 30 pixels further.
+int column_x(int stage_index) {
+    return 90 + 200 * stage_index;
+}
+
+bool all_cleared(const RecordTable& records) {
+    for (int i = 0; i < STAGE_COUNT; ++i) {
+        if (records.cleared[i] != 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void draw_select_screen(const Assets& assets, const MenuState& menu, const RecordTable& records,
+                        AllClearLine all_clear_line) {
+    DrawImageAt(0, 0, assets.img_select_back);
+
+    const int stage = menu.selected_stage;
+    if (stage >= 1 && stage <= STAGE_COUNT) {
+        const int i = stage - 1;
+        PrintText(230, 80, assets.gray, "クリアタイム %d:%d.%d", records.best_minutes[i],
+                  records.best_seconds[i], records.best_tenths[i]);
+    }
+
+    for (int i = 0; i < STAGE_COUNT; ++i) {
+        if (records.cleared[i] == 1) {
+            PrintText(column_x(i), 250, assets.gray, "クリア!");
+        }
+    }
+
+    if (all_clear_line == AllClearLine::On && all_cleared(records)) {
+        PrintText(150, 280, assets.gray, "全ステージクリア!　Thank you for playing!");
+    }
+
+    for (int i = 0; i < STAGE_COUNT; ++i) {
+        DrawImagePivotXY(column_x(i) + 30, 200, 50, 40, 0.8, 0.8, 0.0, assets.img_stage_icon);
+    }
+
+    for (int i = 0; i < STAGE_COUNT; ++i) {
+        PrintTextWithFont(column_x(i), 180, assets.white, assets.font_label, "%s", kLabels[i]);
+    }
+
+    // The barrel aims from its pivot at the point 0.8 pixels right of the pointer and 170
+    // pixels up; the terms are kept as they are so the angle comes out bit for bit the same.
+    const double angle = std::atan2(-170, (stage - 1) * 200 + 120 - 75 + 0.8);
+    DrawImagePivot(75, 410, 0, 16, 1.0, angle, assets.img_barrel);
+    // The body covers the barrel's base.
+    DrawImagePivotXY(20, 380, 0, 0, 1.0, 1.0, 0.0, assets.img_cannon);
+
+    DrawImagePivot(stage * 200 - 80, 200, 32, 32, 0.8, 0.0, assets.img_pointer);
+}
