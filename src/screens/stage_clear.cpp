@@ -1,4 +1,56 @@
-// Not built yet: replaced by the issue that builds this part.
+// After the goal: the view drifts to the end of the stage, the final time is shown, and the
+// picture fades to black before the way back to stage select.
 #include "app/game_state.h"
+#include "app/platform.h"
+#include "run/play_state.h"
+#include "run/run_display.h"
 #include "screens/screens.h"
-void step_stage_clear(GameState&) {}
+#include "world/world_draw.h"
+
+namespace {
+
+constexpr double kLastScrollX = 12160.0;  // the view shows the stage's last 640 pixels
+constexpr double kDriftSpeed = 2.0;
+constexpr int kFadeAfter = 280;
+constexpr int kEndAfter = 300;  // so the last frame is 301
+
+}  // namespace
+
+void step_stage_clear(GameState& game) {
+    PlayState& play = game.play;
+    const Assets& assets = game.assets;
+
+    // The first frame still moves by the speed the run left behind.
+    play.scroll_x += play.scroll_speed;
+    play.clear_timer += 1;
+    const int c = play.clear_timer;
+    if (play.scroll_x > kLastScrollX) {
+        play.scroll_x = kLastScrollX;
+        play.scroll_speed = 0.0;
+    } else {
+        play.scroll_speed = kDriftSpeed;
+    }
+
+    draw_background(assets, play.scroll_x);
+    draw_background_single(assets, play.scroll_x);
+    draw_goal_flag(assets, play.scroll_x);
+    draw_blocks(assets, game.tile_map, play.scroll_x);
+    draw_hero_normal(play, hero_screen_x(play), assets);
+
+    const Color orange = MakeColor(255, 100, 0);
+    PrintTextWithFont(260, 50, orange, assets.font_result, "TIME");
+    PrintTextWithFont(240, 100, orange, assets.font_result, "%d:%d.%d", play.time_minutes,
+                      play.time_seconds, play.time_tenths);
+
+    if (c > kFadeAfter) {
+        // Set after drawing, so the fade shows from the next frame; SetTint clamps at 0.
+        const int level = 255 + (kFadeAfter - c) * 255 / 10;
+        SetTint(level, level, level);
+    }
+
+    if (c > kEndAfter) {
+        // The tint stays at black: the way back fades in from there.
+        play.clear_timer = 0;
+        game.scene = ReturnToSelect;
+    }
+}
