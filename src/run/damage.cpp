@@ -1,0 +1,120 @@
+#include "run/damage.h"
+
+#include <cmath>
+
+#include "app/platform.h"
+#include "app/scene.h"
+
+namespace {
+
+constexpr double kHitSpeedLoss = 1.0;
+constexpr double kKnockbackVelocity = -5.0;
+constexpr int kKnockbackLength = 5;
+constexpr int kHurtLength = 100;
+constexpr int kSqueezeGuardLength = 100;
+constexpr double kDropInHeight = 100.0;
+constexpr double kFallOutLine = 500.0;
+constexpr int kFadeStart = 180;
+constexpr int kHandOver = 200;
+
+}  // namespace
+
+void apply_knockback(PlayState& play) {
+    play.hero_vx = kKnockbackVelocity;
+}
+
+void take_penguin_hit(PlayState& play, int damage_sound) {
+    StartSound(damage_sound, kSoundOnce);
+    play.scroll_speed -= kHitSpeedLoss;
+    play.hp -= 1;
+    play.hurt = true;
+    play.knockback = true;
+}
+
+void check_fall_out(PlayState& play) {
+    if (play.hero_y > kFallOutLine) {
+        play.hp = 0;
+    }
+}
+
+void check_squeeze(PlayState& play, const TileMap& tile_map, int damage_sound) {
+    // The cells just right of the body, at its top row and its bottom row.
+    const int column = tile_index(static_cast<int>(play.hero_x + 16.0));
+    const int top_row = tile_index(static_cast<int>(play.hero_y - 16.0));
+    const int bottom_row = tile_index(static_cast<int>(play.hero_y + 15.0));
+    if (is_solid(tile_map, top_row, column) || is_solid(tile_map, bottom_row, column)) {
+        play.blocked_right = true;
+    }
+
+    if (play.blocked_right && play.at_left_edge && !play.squeeze_guard) {
+        if (play.hp >= 1) {
+            StartSound(damage_sound, kSoundOnce);
+        }
+        play.scroll_speed -= kHitSpeedLoss;
+        play.hp -= 1;
+        play.hurt = true;
+        play.hero_vy = 0.0;
+        play.attacking = false;
+        play.attack_timer = 0;
+        play.attack_ready = 1;
+        play.squeeze_guard = true;
+        // A hero squeezed to death stays where it was.
+        if (play.hp >= 1) {
+            play.hero_y = kDropInHeight;
+        }
+    }
+
+    if (play.squeeze_guard) {
+        play.squeeze_timer += 1;
+        if (play.squeeze_timer > kSqueezeGuardLength) {
+            play.squeeze_guard = false;
+            play.squeeze_timer = 0;
+        }
+    }
+}
+
+void tick_damage_timers(PlayState& play) {
+    if (play.hurt) {
+        play.hurt_timer += 1;
+        if (play.hurt_timer > kHurtLength) {
+            play.hurt = false;
+            play.hurt_timer = 0;
+        }
+    }
+    if (play.knockback) {
+        play.knockback_timer += 1;
+        if (play.knockback_timer > kKnockbackLength) {
+            play.knockback = false;
+            play.knockback_timer = 0;
+        }
+    }
+}
+
+void death_motion(PlayState& play) {
+    // 3.1415 rather than pi: the sway's drift over the sequence depends on it.
+    play.hero_x += std::cos(play.death_timer * 3.1415 / 180.0 * 3.0);
+    play.scroll_speed = 0.0;
+    play.hero_y -= 1.0;
+}
+
+void step_death_sequence(PlayState& play, double screen_x, int& scene, const Assets& assets) {
+    play.death_timer += 1;
+    play.scroll_speed = 0.0;
+    if (play.death_timer == 1) {
+        HaltSound(assets.snd_stage);
+        StartSound(assets.snd_dead, kSoundOnce);
+    }
+    // Drawn with whatever blend and brightness are in force, the fade's included.
+    DrawImagePivot(static_cast<int>(screen_x + 3.0), static_cast<int>(play.hero_y - 5.0), 16, 16,
+                   1.0, 0.0, assets.img_angel_ring);
+    if (play.death_timer > kFadeStart) {
+        // Set after drawing, so each frame shows the brightness of the frame before; it
+        // stays in force until ReturnToSelect sets its own. SetTint clamps below 0.
+        const int brightness = 255 + ((kFadeStart - play.death_timer) * 255) / 10;
+        SetTint(brightness, brightness, brightness);
+    }
+    if (play.death_timer > kHandOver) {
+        scene = ReturnToSelect;
+        play.death_timer = 0;
+    }
+}

@@ -1,0 +1,89 @@
+#include "run/hero_movement.h"
+
+#include "app/input.h"
+#include "app/platform.h"
+#include "run/scroll.h"
+#include "world/collision.h"
+
+namespace {
+
+constexpr double kStep = 1.0;
+constexpr double kRunAhead = 3.0;  // right limit is scroll_speed + this
+constexpr double kLeftLimit = -3.0;
+constexpr double kDeadBand = 1.0;
+constexpr double kJumpVelocity = -15.0;
+constexpr double kEarlyRelease = -7.0;
+constexpr double kGravity = 0.8;
+constexpr double kFallCap = 15.0;
+
+}  // namespace
+
+void steer_hero(PlayState& play, int pad) {
+    const double s = play.scroll_speed;
+    if (control_held(kRight, pad)) {
+        // The snap makes a turn from running left take effect at once.
+        if (play.hero_vx < -s) {
+            play.hero_vx = -s;
+        } else if (play.hero_vx < s + kRunAhead) {
+            play.hero_vx += kStep;
+        } else {
+            play.hero_vx = s + kRunAhead;
+        }
+    }
+    if (control_held(kLeft, pad)) {
+        if (play.hero_vx > s) {
+            play.hero_vx = s;
+        } else if (play.hero_vx > kLeftLimit) {
+            play.hero_vx -= kStep;
+        } else {
+            play.hero_vx = kLeftLimit;
+        }
+    }
+    // Friction looks at the keys and the pad apart: both arrow keys down still count as
+    // "no direction", both pad bits do not.
+    const bool pad_direction = (pad & (PadBit::Left | PadBit::Right)) != 0;
+    const bool left_key = IsKeyDown(Key::Left) != 0;
+    const bool right_key = IsKeyDown(Key::Right) != 0;
+    if (!pad_direction && left_key == right_key) {
+        if (play.hero_vx > kDeadBand) {
+            play.hero_vx -= kStep;
+        } else if (play.hero_vx < -kDeadBand) {
+            play.hero_vx += kStep;
+        } else {
+            play.hero_vx = 0.0;
+        }
+    }
+}
+
+void update_vertical(PlayState& play, int pad, int jump_sound) {
+    release_latch(play.jump_latch, kJump, pad);
+    if (play.on_ground == 1 && fresh_press(play.jump_latch, kJump, pad)) {
+        if (play.hp >= 1) {
+            StartSound(jump_sound, kSoundOnce);
+        }
+        play.hero_vy = kJumpVelocity;
+        play.on_ground = 0;
+        play.jump_latch = 1;
+    }
+    if (play.on_ground == 1) {
+        play.hero_vy = 0.0;
+        return;
+    }
+    // Gravity acts already in the frame of the jump, so the first rise is 14.2 pixels.
+    if (!control_held(kJump, pad) && play.hero_vy < kEarlyRelease) {
+        play.hero_vy = kEarlyRelease;
+    }
+    play.hero_vy += kGravity;
+    if (play.hero_vy > kFallCap) {
+        play.hero_vy = kFallCap;
+    }
+}
+
+void move_hero(PlayState& play, const TileMap& tile_map) {
+    play.at_left_edge = false;
+    play.blocked_right = false;
+    // The collision never touches hero_vx: a charge or a run keeps pressing into a wall.
+    resolve_tile_collision(tile_map, play.hero_x, play.hero_vx, play.hero_y, play.hero_vy,
+                           play.on_ground);
+    clamp_to_screen(play);
+}

@@ -1,0 +1,15 @@
+// The hero's steering, jumping and falling, and its move through the map each frame.
+#pragma once
+
+#include "run/play_state.h"
+#include "world/tile_map.h"
+
+// Left, right and friction on hero_vx, relative to the scroll speed.
+void steer_hero(PlayState& play, int pad);
+
+// Jump start (with its sound while alive), early-release clamp, gravity and fall cap.
+void update_vertical(PlayState& play, int pad, int jump_sound);
+
+// Clears the edge flags, moves the hero by its velocity against the blocks, then holds it
+// on the screen.
+void move_hero(PlayState& play, const TileMap& tile_map);

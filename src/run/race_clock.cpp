@@ -1,0 +1,62 @@
+#include "run/race_clock.h"
+
+#include "app/platform.h"
+#include "app/scene.h"
+
+namespace {
+
+constexpr int kFramesPerTenth = 6;
+constexpr int kTenthsPerSecond = 10;
+constexpr int kSecondsPerMinute = 60;
+constexpr double kGoalLine = 12480.0;
+
+// Minutes first, then seconds, then tenths; an equal time is not better.
+bool beats_record(const PlayState& play, const RecordTable& records, int k) {
+    if (play.time_minutes != records.best_minutes[k]) {
+        return play.time_minutes < records.best_minutes[k];
+    }
+    if (play.time_seconds != records.best_seconds[k]) {
+        return play.time_seconds < records.best_seconds[k];
+    }
+    return play.time_tenths < records.best_tenths[k];
+}
+
+}  // namespace
+
+void tick_race_clock(PlayState& play) {
+    if (play.hp >= 1) {
+        play.time_frames += 1;
+    }
+    if (play.time_frames == kFramesPerTenth) {
+        play.time_tenths += 1;
+        play.time_frames = 0;
+    }
+    if (play.time_tenths == kTenthsPerSecond) {
+        play.time_seconds += 1;
+        play.time_tenths = 0;
+    }
+    if (play.time_seconds == kSecondsPerMinute) {
+        play.time_minutes += 1;
+        play.time_seconds = 0;
+    }
+}
+
+void check_goal(PlayState& play, int selected_stage, RecordTable& records, int& scene,
+                const Assets& assets) {
+    // The line is tested whatever hp is: a dead hero swaying across it clears the stage.
+    if (!(play.hero_x > kGoalLine)) {
+        return;
+    }
+    HaltSound(assets.snd_stage);
+    StartSound(assets.snd_clear, kSoundOnce);
+    const int k = selected_stage - 1;
+    if (beats_record(play, records, k)) {
+        records.best_tenths[k] = play.time_tenths;
+        records.best_seconds[k] = play.time_seconds;
+        records.best_minutes[k] = play.time_minutes;
+        records.cleared[k] = 1;
+    }
+    // Saved on every goal; a failed save leaves the new record in memory and play goes on.
+    save_records(records);
+    scene = StageClear;
+}

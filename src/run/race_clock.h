@@ -1,0 +1,13 @@
+// The race clock of a run, and the goal line with the best-time update and the save.
+#pragma once
+
+#include "app/assets.h"
+#include "records/records.h"
+#include "run/play_state.h"
+
+// One frame of the clock (minutes:seconds.tenths); it stands still while the hero is dead.
+void tick_race_clock(PlayState& play);
+
+// Past the goal line: clear sound, best-time update, save, hand-over to StageClear.
+void check_goal(PlayState& play, int selected_stage, RecordTable& records, int& scene,
+                const Assets& assets);
