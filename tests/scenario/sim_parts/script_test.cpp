@@ -1,0 +1,141 @@
+// Input scripts: what a valid script holds pass by pass, and which lines are refused.
+#include "script.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Scan codes held by a step, in increasing order.
+std::vector<int> held_keys(const ScriptStep& step) {
+    std::vector<int> keys;
+    for (int code = 0; code < 256; ++code) {
+        if (step.keys[code]) {
+            keys.push_back(code);
+        }
+    }
+    return keys;
+}
+
+TEST(Script, ExampleFromTheTitleIntoStageOne) {
+    const ParsedScript script = parse_script(
+        "# decide on the title, release, decide on stage select\n"
+        "1 Z\n"
+        "1\n"
+        "1 Z\n"
+        "181\n"
+        "180 RIGHT\n");
+    ASSERT_EQ(script.error_line, 0) << script.error;
+    ASSERT_EQ(script.steps.size(), 5u);
+    const int expected_lines[] = {2, 3, 4, 5, 6};
+    const int expected_counts[] = {1, 1, 1, 181, 180};
+    const std::vector<int> expected_keys[] = {{44}, {}, {44}, {}, {205}};
+    for (std::size_t i = 0; i < script.steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(script.steps[i].line, expected_lines[i]);
+        EXPECT_EQ(script.steps[i].count, expected_counts[i]);
+        EXPECT_EQ(held_keys(script.steps[i]), expected_keys[i]);
+        EXPECT_EQ(script.steps[i].pad, 0);
+    }
+}
+
+TEST(Script, EveryKeyTokenHasItsScanCode) {
+    const ParsedScript script = parse_script("2 ESC 1 S D Z X SPACE UP LEFT RIGHT DOWN\n");
+    ASSERT_EQ(script.error_line, 0) << script.error;
+    ASSERT_EQ(script.steps.size(), 1u);
+    EXPECT_EQ(held_keys(script.steps[0]),
+              (std::vector<int>{1, 2, 31, 32, 44, 45, 57, 200, 203, 205, 208}));
+}
+
+TEST(Script, PadBitsDecimalAndHexadecimal) {
+    struct Case {
+        const char* line;
+        int pad;
+    } cases[] = {
+        {"1 PAD=0", 0},
+        {"1 PAD=16", 16},
+        {"1 PAD=0x10", 16},
+        {"1 PAD=0x2000", 0x2000},
+        {"1 PAD=0xAbC", 0xabc},
+        {"1 PAD=2147483647", 2147483647},
+        {"1 Z PAD=0x21 RIGHT", 0x21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const ParsedScript script = parse_script(c.line);
+        ASSERT_EQ(script.error_line, 0) << script.error;
+        ASSERT_EQ(script.steps.size(), 1u);
+        EXPECT_EQ(script.steps[0].pad, c.pad);
+    }
+}
+
+TEST(Script, BlankCommentAndWindowsLinesAreAccepted) {
+    const ParsedScript script = parse_script(
+        "\xEF\xBB\xBF"
+        "3 Z\r\n"
+        "\r\n"
+        "   \t\n"
+        "  # indented comment with Q and 0 tokens\n"
+        "\t4\tLEFT  UP \n"
+        "5 RIGHT");  // no line end after the last line
+    ASSERT_EQ(script.error_line, 0) << script.error;
+    ASSERT_EQ(script.steps.size(), 3u);
+    EXPECT_EQ(script.steps[0].count, 3);
+    EXPECT_EQ(held_keys(script.steps[0]), (std::vector<int>{44}));
+    EXPECT_EQ(script.steps[1].line, 5);
+    EXPECT_EQ(script.steps[1].count, 4);
+    EXPECT_EQ(held_keys(script.steps[1]), (std::vector<int>{200, 203}));
+    EXPECT_EQ(script.steps[2].line, 6);
+    EXPECT_EQ(held_keys(script.steps[2]), (std::vector<int>{205}));
+}
+
+TEST(Script, EmptyScriptHasNoSteps) {
+    const ParsedScript script = parse_script("# nothing to do\n\n");
+    EXPECT_EQ(script.error_line, 0);
+    EXPECT_TRUE(script.steps.empty());
+}
+
+TEST(Script, ErrorsNameTheFirstBadLine) {
+    struct Case {
+        const char* text;
+        int line;
+        const char* message_part;
+    } cases[] = {
+        {"0 Z\n", 1, "bad COUNT"},
+        {"-1\n", 1, "bad COUNT"},
+        {"+3\n", 1, "bad COUNT"},
+        {"1.5\n", 1, "bad COUNT"},
+        {"abc\n", 1, "bad COUNT"},
+        {"0x10\n", 1, "bad COUNT"},
+        {"Z\n", 1, "bad COUNT"},
+        {"2147483648\n", 1, "bad COUNT"},
+        {"99999999999999999999\n", 1, "bad COUNT"},
+        {"1 Z\n# fine\n2 Q\n", 3, "unknown token \"Q\""},
+        {"1 z\n", 1, "unknown token \"z\""},
+        {"1 ENTER\n", 1, "unknown token \"ENTER\""},
+        {"1 Esc\n", 1, "unknown token \"Esc\""},
+        {"1 Z # trailing comment\n", 1, "unknown token \"#\""},
+        {"1 2\n", 1, "unknown token \"2\""},
+        {"1 PAD=\n", 1, "bad joypad bits"},
+        {"1 PAD=0x\n", 1, "bad joypad bits"},
+        {"1 PAD=-1\n", 1, "bad joypad bits"},
+        {"1 PAD=0xG\n", 1, "bad joypad bits"},
+        {"1 PAD=12a\n", 1, "bad joypad bits"},
+        {"1 PAD=0X10\n", 1, "bad joypad bits"},
+        {"1 PAD=0x80000000\n", 1, "bad joypad bits"},
+        {"1 pad=1\n", 1, "unknown token \"pad=1\""},
+        {"1 PAD=1 PAD=2\n", 1, "PAD= given twice"},
+        {"1\n2\n\n4 RIGHT\n5 LEFT X Y\n", 5, "unknown token \"Y\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ParsedScript script = parse_script(c.text);
+        EXPECT_EQ(script.error_line, c.line);
+        EXPECT_NE(script.error.find(c.message_part), std::string::npos) << script.error;
+        EXPECT_TRUE(script.steps.empty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include "command_line.h"
+
+namespace {
+
+// "N=FILE.png" with N a decimal pass number from 1; false when it is not of that form.
+bool parse_shot(const std::string& text, ShotRequest& shot) {
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0 || equals + 1 == text.size()) {
+        return false;
+    }
+    long long pass = 0;
+    for (std::size_t i = 0; i < equals; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        pass = pass * 10 + (c - '0');
+        if (pass > 1000000000000LL) {
+            return false;
+        }
+    }
+    if (pass < 1) {
+        return false;
+    }
+    shot.pass = pass;
+    shot.path = text.substr(equals + 1);
+    return true;
+}
+
+}  // namespace
+
+const char* usage_text() {
+    return "usage: noruporan-sim [--dir DIR] [--trace FILE] [--shot N=FILE.png]... SCRIPT";
+}
+
+CommandLine parse_command_line(const std::vector<std::string>& arguments) {
+    CommandLine command;
+    bool script_given = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const bool takes_value =
+            argument == "--dir" || argument == "--trace" || argument == "--shot";
+        if (takes_value) {
+            if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
+                command.error = argument + " needs a value";
+                return command;
+            }
+            const std::string& value = arguments[++i];
+            if (argument == "--dir") {
+                command.dir = value;
+            } else if (argument == "--trace") {
+                command.trace_path = value;
+            } else {
+                ShotRequest shot;
+                if (!parse_shot(value, shot)) {
+                    command.error = "--shot wants N=FILE.png with a pass number N from 1, not \"" +
+                                    value + "\"";
+                    return command;
+                }
+                command.shots.push_back(shot);
+            }
+            continue;
+        }
+        if (argument.size() > 1 && argument[0] == '-') {
+            command.error = "unknown option \"" + argument + "\"";
+            return command;
+        }
+        if (script_given) {
+            command.error =
+                "more than one script: \"" + command.script_path + "\" and \"" + argument + "\"";
+            return command;
+        }
+        command.script_path = argument;
+        script_given = true;
+    }
+    if (!script_given) {
+        command.error = "no script given";
+    }
+    return command;
+}

@@ -1,0 +1,27 @@
+// The runner's command line: noruporan-sim [--dir DIR] [--trace FILE] [--shot N=FILE.png]...
+// SCRIPT
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A back-buffer picture to write after the scene step of one pass.
+struct ShotRequest {
+    long long pass = 0;  // from 1
+    std::string path;
+};
+
+// What the command line asks for, or why it cannot be run.
+struct CommandLine {
+    std::string dir;         // empty: the current folder
+    std::string trace_path;  // empty: no trace; "-": standard output
+    std::vector<ShotRequest> shots;
+    std::string script_path;  // "-": standard input
+    std::string error;        // empty when the command line is usable
+};
+
+// Reads the arguments after the program name.
+CommandLine parse_command_line(const std::vector<std::string>& arguments);
+
+// The usage line printed with a command-line error.
+const char* usage_text();
