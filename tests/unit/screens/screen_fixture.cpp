@@ -1,0 +1,139 @@
+#include "screen_fixture.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/assets.h"
+#include "app/scene.h"
+
+namespace screens_test {
+namespace {
+
+// 15 rows of 400 codes, empty but for a block that names the stage and one penguin.
+void write_stage_file(const std::filesystem::path& path, int stage) {
+    std::ofstream out(path, std::ios::binary);
+    for (int row = 0; row < MAP_ROWS; ++row) {
+        for (int column = 0; column < MAP_COLUMNS; ++column) {
+            int code = Empty;
+            if (row == kMarkerRow && column == marker_column(stage)) {
+                code = Block;
+            } else if (row == kSpawnRow && column == spawn_column(stage)) {
+                code = PenguinSpawn;
+            }
+            out << code << (column + 1 < MAP_COLUMNS ? "," : "\r\n");
+        }
+    }
+}
+
+}  // namespace
+
+void ScreenTest::SetUp() {
+    char cwd[PATH_MAX];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    old_dir_ = cwd;
+    std::string pattern = (std::filesystem::temp_directory_path() / "screens-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    scratch_dir_ = pattern;
+    std::filesystem::create_directory(scratch_dir_ + "/stage");
+    for (int stage = 1; stage <= 3; ++stage) {
+        write_stage_file(scratch_dir_ + "/stage/stage" + std::to_string(stage) + ".csv", stage);
+    }
+    ASSERT_EQ(chdir(scratch_dir_.c_str()), 0);
+
+    fake_platform::reset();
+    game = GameState{};
+    load_assets(game.assets);
+    fake_platform::clear_calls();
+}
+
+void ScreenTest::TearDown() {
+    if (!old_dir_.empty()) {
+        EXPECT_EQ(chdir(old_dir_.c_str()), 0);
+    }
+    if (!scratch_dir_.empty()) {
+        std::filesystem::remove_all(scratch_dir_);
+    }
+}
+
+void ScreenTest::pass(const Held& held) {
+    fake_platform::release_all_keys();
+    for (int key : held.keys) {
+        fake_platform::set_key(key, true);
+    }
+    game.pad = held.pad;
+    fake_platform::clear_calls();
+    step_scene(game);
+}
+
+std::vector<std::string> ScreenTest::passes(int n, const Held& held) {
+    std::vector<std::string> all;
+    for (int i = 0; i < n; ++i) {
+        pass(held);
+        for (const std::string& sound : sounds()) {
+            all.push_back(sound);
+        }
+    }
+    return all;
+}
+
+std::vector<std::string> ScreenTest::sounds() {
+    std::vector<std::string> out;
+    for (const auto& call : fake_platform::calls()) {
+        if (call.name == "StartSound") {
+            const int mode = static_cast<int>(call.numbers[1]);
+            out.push_back("start " + call.text +
+                          (mode == kSoundOnce   ? " once"
+                           : mode == kSoundLoop ? " loop"
+                                                : " ?"));
+        } else if (call.name == "HaltSound") {
+            out.push_back("halt " + call.text);
+        }
+    }
+    return out;
+}
+
+std::vector<Text> ScreenTest::texts_with_font() {
+    std::vector<Text> out;
+    for (const auto& call : fake_platform::calls_named("PrintTextWithFont")) {
+        out.push_back({int(call.numbers[0]), int(call.numbers[1]), call.text});
+    }
+    return out;
+}
+
+std::vector<Text> ScreenTest::plain_texts() {
+    std::vector<Text> out;
+    for (const auto& call : fake_platform::calls()) {
+        if (call.name == "PrintText" || call.name == "PutText") {
+            out.push_back({int(call.numbers[0]), int(call.numbers[1]), call.text});
+        }
+    }
+    return out;
+}
+
+Text ScreenTest::arrow() {
+    for (const Text& text : texts_with_font()) {
+        if (text.text == "→") {
+            return text;
+        }
+    }
+    ADD_FAILURE() << "no arrow drawn";
+    return {-1, -1, ""};
+}
+
+std::vector<fake_platform::Call> ScreenTest::draws_of(int image) {
+    std::vector<fake_platform::Call> out;
+    for (const auto& call : fake_platform::calls()) {
+        const bool is_draw = call.name == "DrawImageAt" || call.name == "DrawImagePivot" ||
+                             call.name == "DrawImagePivotXY";
+        if (is_draw && static_cast<int>(call.numbers.back()) == image) {
+            out.push_back(call);
+        }
+    }
+    return out;
+}
+
+}  // namespace screens_test
