@@ -62,6 +62,18 @@ int ReadLine(char* buffer, int size, int handle) {
         }
         buffer[length++] = static_cast<char>(c);
     }
+    if (size > 1 && length == size - 1) {
+        // A line of exactly size - 1 bytes is still one whole line: its line end belongs to
+        // it and must not come back as an empty line on the next read.
+        const long line_end = std::ftell(file);
+        int c = std::fgetc(file);
+        if (c == '\r') {
+            c = std::fgetc(file);
+        }
+        if (c != '\n' && c != EOF) {
+            std::fseek(file, line_end, SEEK_SET);
+        }
+    }
     buffer[length] = '\0';
     return 0;
 }
