@@ -1,2 +1,179 @@
-// Not built yet: replaced by the headless runner.
-int main() { return 2; }
+// noruporan-sim: the game's own start-up and passes without a window or pacing, its input
+// taken from a script, with a JSON line of state per pass and pictures of chosen passes.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/frame_loop.h"
+#include "app/game_state.h"
+#include "app/platform.h"
+#include "app/platform_headless.h"
+#include "command_line.h"
+#include "script.h"
+#include "trace.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+int refuse(const std::string& message) {
+    std::fprintf(stderr, "noruporan-sim: %s\n", message.c_str());
+    return kUsageError;
+}
+
+// Paths given on the command line mean what they meant where the runner was started, even
+// after --dir has moved into the game's folder.
+std::string from_start_folder(const std::string& path) {
+    if (path.empty() || path[0] == '/') {
+        return path;
+    }
+    char folder[PATH_MAX];
+    if (getcwd(folder, sizeof folder) == nullptr) {
+        return path;
+    }
+    return std::string(folder) + "/" + path;
+}
+
+// Where the trace goes: nowhere, standard output or a file opened before the run.
+class TraceOutput {
+  public:
+    bool open(const std::string& path) {
+        if (path.empty()) {
+            return true;
+        }
+        if (path == "-") {
+            file_ = stdout;
+            return true;
+        }
+        file_ = std::fopen(path.c_str(), "wb");
+        owned_ = file_ != nullptr;
+        return file_ != nullptr;
+    }
+    bool wanted() const { return file_ != nullptr; }
+    void write(const std::string& text) {
+        if (file_ != nullptr) {
+            std::fwrite(text.data(), 1, text.size(), file_);
+        }
+    }
+    // Flushes and closes; false when any line failed to reach the file.
+    bool close() {
+        if (file_ == nullptr) {
+            return true;
+        }
+        bool ok = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+        if (owned_) {
+            ok = std::fclose(file_) == 0 && ok;
+        }
+        file_ = nullptr;
+        return ok;
+    }
+
+  private:
+    std::FILE* file_ = nullptr;
+    bool owned_ = false;
+};
+
+struct RunResult {
+    long long passes = 0;
+    int exit_status = 0;
+};
+
+// The passes of the script, each exactly as the game runs one, minus the present.
+RunResult run_script(GameState& game, const ParsedScript& script,
+                     const std::vector<ShotRequest>& shots, TraceOutput& trace) {
+    std::vector<std::string> started;
+    std::vector<std::string> halted;
+    // The title music of start-up belongs to no pass.
+    TakeSoundLog(started, halted);
+    std::string line;
+    RunResult result;
+    for (const ScriptStep& step : script.steps) {
+        for (int repeat = 0; repeat < step.count; ++repeat) {
+            ++result.passes;
+            SetScriptedInput(step.keys.data(), step.pad);
+            begin_pass(game);
+            step_scene(game);
+            for (const ShotRequest& shot : shots) {
+                if (shot.pass == result.passes) {
+                    SaveScreenPng(0, 0, kScreenWidth, kScreenHeight, shot.path.c_str());
+                }
+            }
+            const PassEnd end = finish_pass(game);
+            TakeSoundLog(started, halted);
+            if (trace.wanted()) {
+                PassReport report;
+                report.pass = result.passes;
+                report.started = &started;
+                report.halted = &halted;
+                report.draw = ReadDrawState();
+                line.clear();
+                append_trace_line(line, report, game);
+                trace.write(line);
+            }
+            if (end.ended) {
+                // As in the game: no present and no platform shut-down.
+                result.exit_status = end.exit_status;
+                return result;
+            }
+        }
+    }
+    PlatformStop();
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const CommandLine command = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    if (!command.error.empty()) {
+        return refuse(command.error + " (" + usage_text() + ")");
+    }
+    std::string script_text;
+    if (!read_script_file(command.script_path, script_text)) {
+        return refuse("cannot read the script \"" + command.script_path + "\"");
+    }
+    const ParsedScript script = parse_script(script_text);
+    if (script.error_line != 0) {
+        const std::string name =
+            command.script_path == "-" ? "standard input" : command.script_path;
+        return refuse(name + " line " + std::to_string(script.error_line) + ": " + script.error);
+    }
+    std::vector<ShotRequest> shots = command.shots;
+    for (ShotRequest& shot : shots) {
+        shot.path = from_start_folder(shot.path);
+    }
+    const std::string trace_path =
+        command.trace_path == "-" ? command.trace_path : from_start_folder(command.trace_path);
+    if (!command.dir.empty() && chdir(command.dir.c_str()) != 0) {
+        return refuse("cannot run in the folder \"" + command.dir + "\"");
+    }
+    TraceOutput trace;
+    if (!trace.open(trace_path)) {
+        return refuse("cannot write the trace \"" + command.trace_path + "\"");
+    }
+
+    // The state is large (the tile map alone is 24 KB), so it lives on the heap, as in the
+    // game.
+    auto game = std::make_unique<GameState>();
+    PlatformUseHeadless();
+    if (start_up(*game) == -1) {
+        trace.close();
+        std::fprintf(stderr, "noruporan-sim: the platform did not start\n");
+        return -1;
+    }
+    const RunResult result = run_script(*game, script, shots, trace);
+    for (const ShotRequest& shot : shots) {
+        if (shot.pass > result.passes) {
+            std::fprintf(stderr, "noruporan-sim: pass %lld never ran, %s not written\n", shot.pass,
+                         shot.path.c_str());
+        }
+    }
+    if (!trace.close()) {
+        return refuse("the trace \"" + command.trace_path + "\" could not be written whole");
+    }
+    return result.exit_status;
+}
