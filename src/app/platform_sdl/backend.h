@@ -1,0 +1,61 @@
+// State shared by the parts of the SDL backend: the window or headless surface, the
+// renderer, the draw state, and the start/stop hooks of each subsystem. Only the files of
+// this folder include it.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+namespace backend {
+
+// Everything the window/frame part owns and the other parts read.
+struct Backend {
+    bool headless = false;         // software renderer into a surface, scripted input
+    bool started = false;          // between PlatformStart and PlatformStop
+    SDL_Window* window = nullptr;  // null when headless
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* surface = nullptr;       // the headless back buffer
+    SDL_Texture* back_texture = nullptr;  // window mode: the back buffer drawn into
+    std::string caption = "Noruporan";
+    double scale_x = 1.0;
+    double scale_y = 1.0;
+    bool cursor_visible = true;
+    int tint[3] = {255, 255, 255};  // after the clamp
+    int blend_mode = 0;             // 0 plain, 1 alpha
+    int blend_value = 255;          // opacity in mode 1 after the clamp; 255 in mode 0
+};
+
+// The one backend instance.
+Backend& state();
+
+// Alpha to draw with under the current blend state (255 in plain mode).
+inline Uint8 draw_alpha() {
+    return static_cast<Uint8>(state().blend_mode == 1 ? state().blend_value : 255);
+}
+
+// A colour channel multiplied by the tint channel.
+inline Uint8 tinted(int channel_value, int tint_channel) {
+    return static_cast<Uint8>(channel_value * tint_channel / 255);
+}
+
+// Subsystem hooks called by PlatformStart / PlatformStop, in that order.
+bool start_text();
+void stop_text();
+void start_sound();
+void stop_sound();
+void start_input();
+void stop_input();
+void stop_images();
+
+// Window-mode pacing: measure the display at start-up, then present one pass per 1/60 s.
+void start_pacing();
+void present_paced();
+// After the game was held (window inactive), start counting passes afresh.
+void restart_pacing();
+
+// Window-mode input bookkeeping: a joypad plugged in or out, and focus loss.
+void handle_input_event(const SDL_Event& event);
+void clear_held_input();
+
+}  // namespace backend

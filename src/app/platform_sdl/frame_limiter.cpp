@@ -1,0 +1,48 @@
+// Drift-free frame limiter: deadline n = origin + n * frequency / 60.
+#include "app/platform_sdl/frame_limiter.h"
+
+void FrameLimiter::restart(std::uint64_t now) {
+    origin_ = now;
+    passes_ = 0;
+}
+
+std::uint64_t FrameLimiter::next_deadline(std::uint64_t frequency) const {
+    // Split the product so a long run cannot overflow 64 bits.
+    const std::uint64_t n = passes_ + 1;
+    const std::uint64_t whole = n / kRate;
+    const std::uint64_t rest = n % kRate;
+    return origin_ + whole * frequency + rest * frequency / kRate;
+}
+
+std::uint64_t FrameLimiter::wait_for_next_pass(PassClock& clock) {
+    const std::uint64_t frequency = clock.frequency();
+    const std::uint64_t period = frequency / kRate;
+    const std::uint64_t deadline = next_deadline(frequency);
+    std::uint64_t now = clock.now();
+    if (now > deadline + kLatePeriods * period) {
+        // A long stall (a slow disk, a debugger, a dragged window): start afresh rather
+        // than running the missed passes back to back.
+        restart(now);
+        return now;
+    }
+    ++passes_;
+    const std::uint64_t spin_ticks = frequency * kSpinMilliseconds / 1000;
+    while (now + spin_ticks < deadline) {
+        const std::uint64_t sleep_ticks = deadline - spin_ticks - now;
+        std::uint64_t milliseconds = sleep_ticks * 1000 / frequency;
+        if (milliseconds == 0) {
+            break;
+        }
+        clock.sleep_ms(static_cast<std::uint32_t>(milliseconds));
+        now = clock.now();
+    }
+    while (now < deadline) {
+        now = clock.now();
+    }
+    if (passes_ >= 1000000) {
+        // Keep the counts small; the deadline just reached becomes the new origin.
+        origin_ = deadline;
+        passes_ = 0;
+    }
+    return now;
+}

@@ -1,0 +1,39 @@
+// Paces passes to exactly 60 per second on a counter clock, without SDL, so the arithmetic
+// can be checked with a made-up clock. Deadlines are computed from an origin and a pass
+// count, so no rounding error builds up however long the game runs.
+#pragma once
+
+#include <cstdint>
+
+// The clock the limiter reads and sleeps on; the backend passes SDL's performance counter.
+class PassClock {
+  public:
+    virtual ~PassClock() = default;
+    // The counter now, in ticks.
+    virtual std::uint64_t now() = 0;
+    // Ticks per second.
+    virtual std::uint64_t frequency() = 0;
+    // Sleeps about this many milliseconds (may wake early or late).
+    virtual void sleep_ms(std::uint32_t milliseconds) = 0;
+};
+
+class FrameLimiter {
+  public:
+    // Passes per second.
+    static constexpr std::uint64_t kRate = 60;
+    // Sleep only until this long before the deadline, then spin, as sleeps overshoot.
+    static constexpr std::uint64_t kSpinMilliseconds = 2;
+    // A pass later than this many periods moves the deadline to now instead of catching up.
+    static constexpr std::uint64_t kLatePeriods = 3;
+
+    // Starts counting passes from `now`.
+    void restart(std::uint64_t now);
+    // Waits on the clock until the next pass is due and returns the clock reading then.
+    std::uint64_t wait_for_next_pass(PassClock& clock);
+    // The tick count at which the next pass is due.
+    std::uint64_t next_deadline(std::uint64_t frequency) const;
+
+  private:
+    std::uint64_t origin_ = 0;
+    std::uint64_t passes_ = 0;  // passes since origin_
+};

@@ -1,0 +1,81 @@
+// Mono glyph bitmaps and the exact 1-pixel outline.
+#include "app/platform_sdl/glyph_raster.h"
+
+#include <cstddef>
+
+namespace glyph_raster {
+
+void unpack_mono(const std::uint8_t* bits, int width, int height, int pitch,
+                 std::vector<std::uint8_t>& cells) {
+    cells.assign(static_cast<std::size_t>(width) * height, kEmpty);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = bits + static_cast<long>(y) * pitch;
+        for (int x = 0; x < width; ++x) {
+            if ((row[x >> 3] & (0x80 >> (x & 7))) != 0) {
+                cells[static_cast<std::size_t>(y) * width + x] = kFill;
+            }
+        }
+    }
+}
+
+void add_outline(const std::vector<std::uint8_t>& cells, int width, int height,
+                 std::vector<std::uint8_t>& edged) {
+    const int out_width = width + 2;
+    const int out_height = height + 2;
+    edged.assign(static_cast<std::size_t>(out_width) * out_height, kEmpty);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (cells[static_cast<std::size_t>(y) * width + x] != kFill) {
+                continue;
+            }
+            // In edged coordinates the pixel sits at (x + 1, y + 1); its 3 x 3 block starts
+            // at (x, y).
+            for (int dy = 0; dy < 3; ++dy) {
+                for (int dx = 0; dx < 3; ++dx) {
+                    std::uint8_t& cell =
+                        edged[static_cast<std::size_t>(y + dy) * out_width + x + dx];
+                    if (cell == kEmpty) {
+                        cell = kOutline;
+                    }
+                }
+            }
+            edged[static_cast<std::size_t>(y + 1) * out_width + x + 1] = kFill;
+        }
+    }
+}
+
+std::uint32_t next_code_point(const char* text, int* index) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    const int start = *index;
+    const unsigned char lead = bytes[start];
+    int length = 0;
+    std::uint32_t value = 0;
+    if (lead < 0x80) {
+        *index = start + 1;
+        return lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        value = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        value = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        value = lead & 0x07;
+    } else {
+        *index = start + 1;
+        return 0xFFFD;
+    }
+    for (int i = 1; i < length; ++i) {
+        const unsigned char next = bytes[start + i];
+        if ((next & 0xC0) != 0x80) {
+            *index = start + 1;
+            return 0xFFFD;
+        }
+        value = value << 6 | (next & 0x3F);
+    }
+    *index = start + length;
+    return value;
+}
+
+}  // namespace glyph_raster

@@ -1,0 +1,311 @@
+// Text: the Japanese monospaced gothic face found through fontconfig, rendered unsmoothed
+// with FreeType, one cached texture per font and character, so drawing a character seen
+// before allocates nothing.
+#include <SDL.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/platform.h"
+#include "app/platform_sdl/backend.h"
+#include "app/platform_sdl/glyph_raster.h"
+
+using backend::state;
+
+namespace {
+
+struct Glyph {
+    SDL_Texture* texture;  // null for a character that draws nothing (a space)
+    int left;              // from the pen to the texture's left edge
+    int top;               // from the top of the line to the texture's top edge
+    int width;
+    int height;
+    int advance;
+};
+
+struct Font {
+    FT_Face face;
+    int size;
+    bool edged;
+    int ascent;
+    FT_Pos embolden;  // 26.6 pixels added to the stems
+    std::unordered_map<std::uint32_t, Glyph> glyphs;
+};
+
+FT_Library library = nullptr;
+std::string face_path;
+int face_index = 0;
+std::vector<Font*> fonts;
+Font* default_font = nullptr;
+
+// Characters every font renders when it is made: ASCII and the game's Japanese texts.
+constexpr const char kJapaneseWarmUp[] =
+    "\u3000あいえおかがけさしじすそたつづてでなはびぶまめもやよらりるれろを"
+    "アイクゴシジスタッテデノポムラリルンー全去度消速！？ＤＭＮＯＰＳＵＷ";
+
+// The face of `monospace` for Japanese; the match falls back to a Latin face when no
+// Japanese one is installed, so it is checked for あ.
+bool find_face() {
+    if (!face_path.empty()) {
+        return true;
+    }
+    if (FcInit() == FcFalse) {
+        return false;
+    }
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("monospace"));
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* candidates = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    FcPatternDestroy(pattern);
+    if (candidates == nullptr) {
+        return false;
+    }
+    for (int i = 0; i < candidates->nfont && face_path.empty(); ++i) {
+        FcPattern* candidate = candidates->fonts[i];
+        FcCharSet* characters = nullptr;
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (FcPatternGetCharSet(candidate, FC_CHARSET, 0, &characters) != FcResultMatch ||
+            FcCharSetHasChar(characters, 0x3042) == FcFalse ||
+            FcPatternGetString(candidate, FC_FILE, 0, &file) != FcResultMatch) {
+            continue;
+        }
+        FcPatternGetInteger(candidate, FC_INDEX, 0, &index);
+        face_path = reinterpret_cast<const char*>(file);
+        face_index = index;
+    }
+    FcFontSetDestroy(candidates);
+    return !face_path.empty();
+}
+
+void make_texture(Glyph& glyph, const std::vector<std::uint8_t>& cells) {
+    std::vector<Uint32> pixels(cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        // White takes the text colour through the colour mod; the outline stays black.
+        pixels[i] = cells[i] == glyph_raster::kFill      ? 0xFFFFFFFFu
+                    : cells[i] == glyph_raster::kOutline ? 0xFF000000u
+                                                         : 0u;
+    }
+    glyph.texture = SDL_CreateTexture(state().renderer, SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STATIC, glyph.width, glyph.height);
+    if (glyph.texture == nullptr) {
+        return;
+    }
+    SDL_UpdateTexture(glyph.texture, nullptr, pixels.data(), glyph.width * 4);
+    SDL_SetTextureBlendMode(glyph.texture, SDL_BLENDMODE_BLEND);
+}
+
+Glyph render_glyph(Font& font, std::uint32_t code_point) {
+    Glyph glyph{nullptr, 0, 0, 0, 0, font.size / 2};
+    if (FT_Load_Char(font.face, code_point, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) != 0) {
+        return glyph;
+    }
+    FT_GlyphSlot slot = font.face->glyph;
+    glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    if (font.embolden != 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        // Only the stems thicken, sideways more than up and down; the advance stays as it
+        // is so the characters keep their grid.
+        FT_Outline_EmboldenXY(&slot->outline, font.embolden, font.embolden / 2);
+    }
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) {
+        return glyph;
+    }
+    const FT_Bitmap& bitmap = slot->bitmap;
+    const int width = static_cast<int>(bitmap.width);
+    const int height = static_cast<int>(bitmap.rows);
+    if (width == 0 || height == 0 || bitmap.pixel_mode != FT_PIXEL_MODE_MONO) {
+        return glyph;
+    }
+    std::vector<std::uint8_t> cells;
+    glyph_raster::unpack_mono(bitmap.buffer, width, height, bitmap.pitch, cells);
+    glyph.left = slot->bitmap_left;
+    glyph.top = font.ascent - slot->bitmap_top;
+    glyph.width = width;
+    glyph.height = height;
+    if (font.edged) {
+        std::vector<std::uint8_t> edged;
+        glyph_raster::add_outline(cells, width, height, edged);
+        cells.swap(edged);
+        glyph.left -= 1;
+        glyph.top -= 1;
+        glyph.width += 2;
+        glyph.height += 2;
+    }
+    make_texture(glyph, cells);
+    return glyph;
+}
+
+const Glyph& glyph_of(Font& font, std::uint32_t code_point) {
+    auto found = font.glyphs.find(code_point);
+    if (found != font.glyphs.end()) {
+        return found->second;
+    }
+    return font.glyphs.emplace(code_point, render_glyph(font, code_point)).first->second;
+}
+
+void warm_up(Font& font) {
+    for (std::uint32_t c = 0x20; c < 0x7F; ++c) {
+        glyph_of(font, c);
+    }
+    for (int index = 0; kJapaneseWarmUp[index] != '\0';) {
+        glyph_of(font, glyph_raster::next_code_point(kJapaneseWarmUp, &index));
+    }
+}
+
+Font* create_font(int size, int thickness, bool edged) {
+    if (library == nullptr || size <= 0 || !find_face()) {
+        return nullptr;
+    }
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, face_path.c_str(), face_index, &face) != 0) {
+        return nullptr;
+    }
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) != 0) {
+        FT_Done_Face(face);
+        return nullptr;
+    }
+    // Thickness t stands for weight t x 100 and the face has one weight (400), so heavier
+    // fonts are emboldened by whole pixels, which keeps unsmoothed stems even.
+    const int extra_pixels =
+        thickness > 4 ? static_cast<int>(std::lround(size * (thickness - 4) / 40.0)) : 0;
+    auto* font = new Font{face,
+                          size,
+                          edged,
+                          static_cast<int>(face->size->metrics.ascender >> 6),
+                          static_cast<FT_Pos>(extra_pixels) * 64,
+                          {}};
+    warm_up(*font);
+    return font;
+}
+
+void destroy_font(Font* font) {
+    for (auto& entry : font->glyphs) {
+        if (entry.second.texture != nullptr) {
+            SDL_DestroyTexture(entry.second.texture);
+        }
+    }
+    FT_Done_Face(font->face);
+    delete font;
+}
+
+void draw_text(Font* font, int x, int y, Color color, const char* text) {
+    if (font == nullptr || text == nullptr) {
+        return;
+    }
+    const backend::Backend& b = state();
+    const Uint8 red = backend::tinted(static_cast<int>(color >> 16 & 0xFF), b.tint[0]);
+    const Uint8 green = backend::tinted(static_cast<int>(color >> 8 & 0xFF), b.tint[1]);
+    const Uint8 blue = backend::tinted(static_cast<int>(color & 0xFF), b.tint[2]);
+    const Uint8 alpha = backend::draw_alpha();
+    int pen_x = x;
+    int line_y = y;
+    for (int index = 0; text[index] != '\0';) {
+        const std::uint32_t code_point = glyph_raster::next_code_point(text, &index);
+        if (code_point == '\n') {
+            pen_x = x;
+            line_y += font->size;
+            continue;
+        }
+        const Glyph& glyph = glyph_of(*font, code_point);
+        if (glyph.texture != nullptr) {
+            SDL_SetTextureColorMod(glyph.texture, red, green, blue);
+            SDL_SetTextureAlphaMod(glyph.texture, alpha);
+            const SDL_Rect target{pen_x + glyph.left, line_y + glyph.top, glyph.width,
+                                  glyph.height};
+            SDL_RenderCopy(b.renderer, glyph.texture, nullptr, &target);
+        }
+        pen_x += glyph.advance;
+    }
+}
+
+Font* font_of(int handle) {
+    if (handle < 0 || handle >= static_cast<int>(fonts.size())) {
+        return nullptr;
+    }
+    return fonts[static_cast<size_t>(handle)];
+}
+
+// Formatting goes into this fixed buffer; longer texts are cut.
+char format_buffer[1024];
+
+}  // namespace
+
+namespace backend {
+
+bool start_text() {
+    if (FT_Init_FreeType(&library) != 0) {
+        library = nullptr;
+        return false;
+    }
+    default_font = create_font(16, 6, false);
+    return default_font != nullptr;
+}
+
+void stop_text() {
+    for (Font* font : fonts) {
+        if (font != nullptr) {
+            destroy_font(font);
+        }
+    }
+    fonts.clear();
+    if (default_font != nullptr) {
+        destroy_font(default_font);
+        default_font = nullptr;
+    }
+    if (library != nullptr) {
+        FT_Done_FreeType(library);
+        library = nullptr;
+    }
+}
+
+}  // namespace backend
+
+int MakeFont(int size, int thickness, int edged) {
+    if (!state().started) {
+        return -1;
+    }
+    Font* font = create_font(size, thickness, edged != 0);
+    if (font == nullptr) {
+        return -1;
+    }
+    fonts.push_back(font);
+    return static_cast<int>(fonts.size()) - 1;
+}
+
+void PrintText(int x, int y, Color color, const char* format, ...) {
+    if (default_font == nullptr || format == nullptr) {
+        return;
+    }
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(format_buffer, sizeof format_buffer, format, arguments);
+    va_end(arguments);
+    draw_text(default_font, x, y, color, format_buffer);
+}
+
+void PrintTextWithFont(int x, int y, Color color, int font, const char* format, ...) {
+    Font* found = font_of(font);
+    if (found == nullptr || format == nullptr) {
+        return;
+    }
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(format_buffer, sizeof format_buffer, format, arguments);
+    va_end(arguments);
+    draw_text(found, x, y, color, format_buffer);
+}
+
+void PutText(int x, int y, const char* text, Color color) {
+    draw_text(default_font, x, y, color, text);
+}
