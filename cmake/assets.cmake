@@ -1,0 +1,27 @@
+# Every picture, sound and the window icon are made by our own generator from the readable
+# sources in assets/; the stage files are copied beside them into the run folder.
+
+file(GLOB ASSETGEN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/assetgen/*.cpp)
+add_executable(noruporan-assetgen ${ASSETGEN_SOURCES})
+target_link_libraries(noruporan-assetgen PRIVATE
+  PkgConfig::LIBPNG PkgConfig::FREETYPE PkgConfig::FONTCONFIG)
+
+file(GLOB_RECURSE ASSET_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/assets/palette.txt
+  ${CMAKE_SOURCE_DIR}/assets/sprites/*.grid
+  ${CMAKE_SOURCE_DIR}/assets/pictures/*.pic
+  ${CMAKE_SOURCE_DIR}/assets/sounds/*.snd
+  ${CMAKE_SOURCE_DIR}/assets/stages/*.csv)
+
+set(ASSETS_STAMP ${CMAKE_BINARY_DIR}/generated/assets.stamp)
+set(WINDOW_ICON_HEADER ${CMAKE_BINARY_DIR}/generated/window_icon.h)
+add_custom_command(
+  OUTPUT ${ASSETS_STAMP} ${WINDOW_ICON_HEADER}
+  COMMAND noruporan-assetgen --assets ${CMAKE_SOURCE_DIR}/assets --out ${RUN_DIR}
+          --icon ${WINDOW_ICON_HEADER}
+  COMMAND ${CMAKE_COMMAND} -E touch ${ASSETS_STAMP}
+  DEPENDS noruporan-assetgen ${ASSET_SOURCES}
+  COMMENT "Making the pictures, sounds and window icon"
+  VERBATIM)
+add_custom_target(noruporan_assets ALL DEPENDS ${ASSETS_STAMP} ${WINDOW_ICON_HEADER})
+add_dependencies(noruporan_platform noruporan_assets)

@@ -1,0 +1,172 @@
+// noruporan-assetgen: makes every picture, sound and the window icon of the game from the
+// readable sources in assets/, and copies the stage files beside them.
+//
+//   noruporan-assetgen --assets DIR --out RUN_DIR [--icon HEADER] [NAME...]
+//
+// With NAMEs, only the pictures and sounds of those names are written (for quick looks).
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "image.h"
+#include "picture_script.h"
+#include "sound_script.h"
+
+namespace fs = std::filesystem;
+using namespace assetgen;
+
+namespace {
+
+// Files of one extension in a folder, in name order so that runs do the same work.
+std::vector<fs::path> files_with(const fs::path& folder, const std::string& extension) {
+    std::vector<fs::path> found;
+    if (fs::is_directory(folder)) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().extension() == extension) {
+                found.push_back(entry.path());
+            }
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+bool wanted(const std::set<std::string>& only, const fs::path& source) {
+    return only.empty() || only.count(source.stem().string()) != 0;
+}
+
+// The icon as a C++ array of RGBA rows; rewritten only when it changes, so that the
+// platform code is not recompiled after every asset edit.
+void write_icon_header(const Image& icon, const std::string& path) {
+    if (icon.width != 32 || icon.height != 32) {
+        throw std::runtime_error("the window icon must be 32x32");
+    }
+    std::ostringstream text;
+    text << "// Made by noruporan-assetgen from assets/pictures/icon.pic; do not edit.\n"
+         << "#pragma once\n\n"
+         << "// The window icon: 32 rows of 32 RGBA pixels, top row first.\n"
+         << "constexpr unsigned char kWindowIconRgba[32 * 32 * 4] = {\n";
+    for (int y = 0; y < 32; ++y) {
+        text << "   ";
+        for (int x = 0; x < 32; ++x) {
+            Rgba c = icon.at(x, y);
+            text << ' ' << int(c.r) << ',' << int(c.g) << ',' << int(c.b) << ',' << int(c.a) << ',';
+        }
+        text << '\n';
+    }
+    text << "};\n";
+    std::string wanted_text = text.str();
+    std::ifstream old(path, std::ios::binary);
+    std::ostringstream old_text;
+    old_text << old.rdbuf();
+    if (old && old_text.str() == wanted_text) {
+        return;
+    }
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << wanted_text;
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+int run(int argc, char** argv) {
+    fs::path assets, out;
+    std::string icon_header;
+    std::set<std::string> only;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if ((arg == "--assets" || arg == "--out" || arg == "--icon") && i + 1 < argc) {
+            std::string value = argv[++i];
+            if (arg == "--assets") {
+                assets = value;
+            } else if (arg == "--out") {
+                out = value;
+            } else {
+                icon_header = value;
+            }
+        } else if (!arg.empty() && arg[0] != '-') {
+            only.insert(arg);
+        } else {
+            std::cerr << "usage: noruporan-assetgen --assets DIR --out RUN_DIR [--icon HEADER]"
+                         " [NAME...]\n";
+            return 2;
+        }
+    }
+    if (assets.empty() || out.empty()) {
+        std::cerr << "noruporan-assetgen: --assets and --out are required\n";
+        return 2;
+    }
+    Palette palette;
+    palette.load((assets / "palette.txt").string());
+    SpriteBook sprites;
+    for (const fs::path& grid : files_with(assets / "sprites", ".grid")) {
+        sprites[grid.stem().string()] = read_grid(grid.string(), palette);
+    }
+    fs::create_directories(out / "picture");
+    fs::create_directories(out / "sound");
+    fs::create_directories(out / "stage");
+    // Pictures are made on first use, so a picture may draw others made before it.
+    std::map<std::string, Image> made;
+    std::set<std::string> in_progress;
+    PictureSource make_picture = [&](const std::string& name) -> const Image& {
+        auto found = made.find(name);
+        if (found != made.end()) {
+            return found->second;
+        }
+        if (!in_progress.insert(name).second) {
+            throw std::runtime_error("picture '" + name + "' draws itself");
+        }
+        fs::path script = assets / "pictures" / (name + ".pic");
+        Image picture = run_picture_script(script.string(), palette, sprites, make_picture);
+        in_progress.erase(name);
+        return made.emplace(name, std::move(picture)).first->second;
+    };
+    for (const fs::path& script : files_with(assets / "pictures", ".pic")) {
+        bool is_icon = script.stem() == "icon";
+        if (!wanted(only, script) && !(is_icon && !icon_header.empty())) {
+            continue;
+        }
+        const Image& picture = make_picture(script.stem().string());
+        if (is_icon) {
+            if (!icon_header.empty()) {
+                write_icon_header(picture, icon_header);
+            }
+            if (!only.empty()) {
+                write_png(picture, (out / "icon.png").string());
+            }
+            continue;
+        }
+        write_png(picture, (out / "picture" / (script.stem().string() + ".png")).string());
+    }
+    for (const fs::path& script : files_with(assets / "sounds", ".snd")) {
+        if (wanted(only, script)) {
+            render_sound_script(script.string(),
+                                (out / "sound" / (script.stem().string() + ".wav")).string());
+        }
+    }
+    for (const fs::path& stage : files_with(assets / "stages", ".csv")) {
+        fs::copy_file(stage, out / "stage" / stage.filename(),
+                      fs::copy_options::overwrite_existing);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "noruporan-assetgen: " << error.what() << "\n";
+        return 1;
+    }
+}
