@@ -217,7 +217,7 @@ TEST_F(TouchPenguin, ContactBoxIsStrictlyUnderThirtyOnBothAxes) {
                           {30.0, 0, false},   {0, -30.0, false},   {-30.0, 10, false},
                           {29.0, 31.0, false}};
     for (const Case& c : cases) {
-        SetUp();
+        game.penguins = PenguinTable{};
         play().attacking = true;
         place(3, c.dx, c.dy);
         touch(3);

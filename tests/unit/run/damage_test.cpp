@@ -1,0 +1,270 @@
+// Hits and their timers, knockback, the squeeze, falling out, and the death sequence.
+#include "run/damage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "run/run_frame.h"
+#include "run_test_support.h"
+
+namespace {
+
+using run_test::hold_keys;
+
+TEST(FallOut, OnlyBelowTheLineWhateverTheHitPoints) {
+    struct Case {
+        double y;
+        int hp, want_hp;
+    };
+    const Case cases[] = {{500.0, 3, 3}, {500.000001, 3, 0}, {620.0, 1, 0}, {499.9, 1, 1}};
+    for (const Case& c : cases) {
+        PlayState play;
+        play.hero_y = c.y;
+        play.hp = c.hp;
+        check_fall_out(play);
+        EXPECT_EQ(play.hp, c.want_hp) << c.y;
+    }
+}
+
+TEST(DamageTimers, HurtAndKnockbackEndOnlyWhenTheirTimersPassTheirLengths) {
+    PlayState play;
+    play.hurt = true;
+    play.knockback = true;
+    int knockback_frames = 0, hurt_frames = 0;
+    for (int n = 0; n < 200; ++n) {
+        tick_damage_timers(play);
+        knockback_frames += play.knockback ? 1 : 0;
+        hurt_frames += play.hurt ? 1 : 0;
+    }
+    EXPECT_EQ(knockback_frames, 5);
+    EXPECT_EQ(hurt_frames, 100);
+    EXPECT_EQ(play.hurt_timer, 0);
+    EXPECT_EQ(play.knockback_timer, 0);
+}
+
+class Squeeze : public run_test::RunTest {
+  protected:
+    // The hero at (300, 368), its right side against column 9, the margin pushing it.
+    void SetUp() override {
+        RunTest::SetUp();
+        prepare();
+    }
+    void prepare() {
+        game.play = PlayState{};
+        game.tile_map = TileMap{};
+        play().hero_x = 300.0;
+        play().hero_y = 368.0;
+        play().attacking = true;
+        play().attack_timer = 7;
+        play().attack_ready = 0;
+        play().hero_vy = 3.0;
+    }
+    void squeeze() { check_squeeze(play(), game.tile_map, game.assets.snd_damage); }
+    PlayState& play() { return game.play; }
+};
+
+TEST_F(Squeeze, WithPointsLeftTheHeroDropsInAtYHundred) {
+    game.tile_map.cells[11][9] = Block;
+    play().at_left_edge = true;
+    squeeze();
+    EXPECT_EQ(play().hp, 2);
+    EXPECT_EQ(play().hero_y, 100.0);
+    EXPECT_EQ(play().hero_x, 300.0);
+    EXPECT_EQ(play().scroll_speed, 3.0);
+    EXPECT_TRUE(play().hurt);
+    EXPECT_FALSE(play().knockback);
+    EXPECT_EQ(play().hero_vy, 0.0);
+    EXPECT_FALSE(play().attacking);
+    EXPECT_EQ(play().attack_timer, 0);
+    EXPECT_EQ(play().attack_ready, 1);
+    EXPECT_TRUE(play().squeeze_guard);
+    EXPECT_EQ(play().squeeze_timer, 1);  // the guard counts already in the squeeze frame
+    EXPECT_EQ(run_test::sounds(), std::vector<std::string>{"sound/damage.wav"});
+}
+
+TEST_F(Squeeze, TheLastPointLeavesTheHeroWhereItWas) {
+    game.tile_map.cells[11][9] = Block;
+    play().at_left_edge = true;
+    play().hp = 1;
+    squeeze();
+    EXPECT_EQ(play().hp, 0);
+    EXPECT_EQ(play().hero_y, 368.0);
+    EXPECT_EQ(run_test::sounds().size(), 1u);
+}
+
+TEST_F(Squeeze, NeedsTheBlockAndTheMarginInTheSameFrame) {
+    struct Case {
+        std::string name;
+        int block_row, block_column;  // -1: no block
+        double hero_y;
+        bool at_left_edge, blocked_right, squeezed;
+    };
+    const std::vector<Case> cases = {
+        {"block beside the top row", 10, 9, 350.0, true, false, true},
+        {"block beside the bottom row", 11, 9, 350.0, true, false, true},
+        {"block one column further", 11, 10, 368.0, true, false, false},
+        {"block only", 11, 9, 368.0, false, false, false},
+        {"margin only", -1, 0, 368.0, true, false, false},
+        {"right margin flag and left margin", -1, 0, 368.0, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare();
+        if (c.block_row >= 0) {
+            game.tile_map.cells[c.block_row][c.block_column] = Block;
+        }
+        play().hero_y = c.hero_y;
+        play().at_left_edge = c.at_left_edge;
+        play().blocked_right = c.blocked_right;
+        squeeze();
+        EXPECT_EQ(play().hp, c.squeezed ? 2 : 3);
+        EXPECT_EQ(play().blocked_right,
+                  (c.block_row >= 0 && c.block_column == 9) || c.blocked_right);
+    }
+}
+
+TEST_F(Squeeze, GuardBlocksTheNextSqueezeForAHundredFrames) {
+    game.tile_map.cells[11][9] = Block;
+    int squeezes = 0;
+    std::vector<int> squeeze_frames;
+    for (int frame = 0; frame < 205; ++frame) {
+        play().hero_y = 368.0;
+        play().at_left_edge = true;
+        const int hp_before = play().hp;
+        squeeze();
+        if (play().hp < hp_before) {
+            squeeze_frames.push_back(frame);
+            ++squeezes;
+        }
+    }
+    EXPECT_EQ(squeeze_frames, (std::vector<int>{0, 101, 202}));
+}
+
+TEST_F(Squeeze, SqueezeStillHitsDuringAPenguinsHurtPeriod) {
+    game.tile_map.cells[11][9] = Block;
+    play().at_left_edge = true;
+    play().hurt = true;
+    play().hurt_timer = 40;
+    squeeze();
+    EXPECT_EQ(play().hp, 2);
+}
+
+// Real run frames on a small stage.
+class RunDamage : public run_test::RunTest {
+  protected:
+    void SetUp() override {
+        RunTest::SetUp();
+        run_test::flat_ground(game.tile_map);
+    }
+    void frame() {
+        fake_platform::clear_calls();
+        run_frame(game);
+    }
+    PlayState& play() { return game.play; }
+};
+
+TEST_F(RunDamage, PenguinHitKnocksBackTwentyFivePixelsAndBlinksTwentyTimes) {
+    game.penguins.alive[0] = 1;
+    game.penguins.x[0] = 310.0;
+    game.penguins.y[0] = 368.0;
+    game.penguins.vx[0] = -2.0;
+    game.penguins.grounded[0] = 1;
+    frame();  // H: the hit
+    ASSERT_EQ(play().hp, 2);
+    EXPECT_EQ(play().scroll_speed, 3.0);
+    EXPECT_TRUE(run_test::draws_of(game.assets.img_hero).empty());
+
+    std::vector<double> moves;
+    std::vector<int> hidden = {0};
+    for (int n = 1; n <= 110; ++n) {
+        const double before = play().hero_x;
+        frame();
+        if (n <= 6) {
+            moves.push_back(play().hero_x - before);
+        }
+        if (run_test::draws_of(game.assets.img_hero).empty()) {
+            hidden.push_back(n);
+        }
+    }
+    // Five frames at -5, then the steering takes over from -5 with friction.
+    EXPECT_EQ(moves, (std::vector<double>{-5, -5, -5, -5, -5, -4}));
+    std::vector<int> every_fifth;
+    for (int n = 0; n <= 95; n += 5) {
+        every_fifth.push_back(n);
+    }
+    EXPECT_EQ(hidden, every_fifth);
+}
+
+TEST_F(RunDamage, TheLastPointTakenByAPenguinShowsTheHeroDeadInThatFrame) {
+    play().hp = 1;
+    game.penguins.alive[4] = 1;
+    game.penguins.x[4] = 300.0;
+    game.penguins.y[4] = 360.0;
+    game.penguins.vx[4] = -2.0;
+    frame();
+    EXPECT_EQ(play().hp, 0);
+    EXPECT_EQ(run_test::sounds(), (std::vector<std::string>{"sound/damage.wav", "sound/dead.wav"}));
+    EXPECT_EQ(run_test::sounds("HaltSound"), std::vector<std::string>{"sound/stage.wav"});
+    EXPECT_EQ(run_test::draws_of(game.assets.img_angel_ring, "DrawImageAt").size(), 1u);
+    EXPECT_TRUE(run_test::draws_of(game.assets.img_hp).empty());
+    EXPECT_EQ(play().death_timer, 1);
+
+    // The knockback it received never moves the dead hero; only the death motion does.
+    const double x = play().hero_x;
+    const double y = play().hero_y;
+    frame();
+    EXPECT_GT(play().hero_x, x);
+    EXPECT_EQ(play().hero_y, y - 1.0);
+}
+
+TEST_F(RunDamage, DeathSequenceFromAFallToTheHandOver) {
+    game.tile_map = TileMap{};  // nothing to stand on
+    play().on_ground = 0;
+    play().hero_y = 490.0;
+    play().hero_vy = 14.0;
+    frame();
+    ASSERT_EQ(play().hp, 0);  // passed y 500 in this frame
+    EXPECT_EQ(run_test::sounds(), std::vector<std::string>{"sound/dead.wav"});
+    EXPECT_EQ(run_test::sounds("HaltSound"), std::vector<std::string>{"sound/stage.wav"});
+    const double death_x = play().hero_x;
+    const double death_y = play().hero_y;
+    const int frozen_tenths = play().time_tenths + 10 * play().time_seconds;
+
+    std::vector<int> tint;
+    std::vector<std::string> extra_sounds;
+    for (int n = 2; n <= 201; ++n) {
+        // Pause held throughout: ignored while dead.
+        hold_keys({Key::Space});
+        frame();
+        ASSERT_EQ(game.scene, n < 201 ? Scene::Run : Scene::ReturnToSelect) << "frame " << n;
+        for (const auto& s : run_test::sounds()) {
+            extra_sounds.push_back(s);
+        }
+        if (n >= 180) {
+            tint.push_back(fake_platform::draw_state().tint[0]);
+        }
+        if (n == 30) {
+            // Rises a pixel a frame and sways right by about 18.6 in the first 30 frames.
+            EXPECT_NEAR(play().hero_x - death_x, 18.6, 0.05);
+            EXPECT_EQ(play().hero_y, death_y - 29.0);
+            const auto texts = run_test::texts();
+            EXPECT_NE(std::find(texts.begin(), texts.end(), "0km/h"), texts.end());
+            // The ring above the hero, 3 right and 5 up, in every frame.
+            const auto rings = run_test::draws_of(game.assets.img_angel_ring);
+            ASSERT_EQ(rings.size(), 1u);
+            EXPECT_EQ(rings[0].numbers[0], static_cast<int>(play().hero_x - play().scroll_x + 3.0));
+            EXPECT_EQ(rings[0].numbers[1], static_cast<int>(play().hero_y - 5.0));
+        }
+    }
+    EXPECT_TRUE(extra_sounds.empty());
+    EXPECT_EQ(tint, (std::vector<int>{255, 230, 204, 179, 153, 128, 102, 77, 51, 26, 0,
+                                      0,   0,   0,   0,   0,   0,   0,   0,  0,  0,  0}));
+    EXPECT_EQ(play().death_timer, 0);
+    EXPECT_EQ(play().time_tenths + 10 * play().time_seconds, frozen_tenths);
+    EXPECT_EQ(play().scroll_speed, 0.0);
+}
+
+}  // namespace
