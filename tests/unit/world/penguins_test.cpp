@@ -1,0 +1,263 @@
+// Penguin placement from the start cells, and single frames of a penguin: the active window,
+// falling, landing, walls and drawing.
+#include "world/penguins.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "fake_platform.h"
+
+namespace {
+
+constexpr int kPenguinImage = 21;
+
+struct Position {
+    double x;
+    double y;
+};
+
+// Row 12 solid from column 0 to 39: the floor under the examples.
+TileMap floor_map() {
+    TileMap tile_map;
+    for (int c = 0; c < 40; ++c) {
+        tile_map.cells[12][c] = Block;
+    }
+    return tile_map;
+}
+
+// One penguin in slot 0 as spawn_penguins leaves it for the start cell (row, column).
+PenguinTable spawned_at(const TileMap& tile_map) {
+    PenguinTable penguins;
+    spawn_penguins(penguins, tile_map);
+    return penguins;
+}
+
+class Penguins : public testing::Test {
+  protected:
+    void SetUp() override { fake_platform::reset(); }
+
+    void step(PenguinTable& penguins, const TileMap& tile_map, double scroll_x = 0.0) {
+        step_penguin(penguins, 0, tile_map, scroll_x, kPenguinImage);
+    }
+};
+
+TEST_F(Penguins, SpawnFillsSlotsInScanOrder) {
+    TileMap tile_map;
+    tile_map.cells[11][10] = PenguinSpawn;
+    tile_map.cells[0][399] = PenguinSpawn;
+    tile_map.cells[14][0] = PenguinSpawn;
+    tile_map.cells[0][0] = PenguinSpawn;
+    tile_map.cells[5][5] = Block;
+    tile_map.cells[6][6] = 3;
+    PenguinTable penguins;
+    penguins.vy[1] = 5.0;  // left untouched: the slots are expected free and still
+    penguins.grounded[1] = 1;
+    spawn_penguins(penguins, tile_map);
+
+    const std::vector<Position> expected = {{15, 15}, {12783, 15}, {335, 367}, {15, 463}};
+    for (int i = 0; i < PENGUIN_SLOTS; ++i) {
+        if (i < 4) {
+            EXPECT_EQ(penguins.alive[i], 1) << "slot " << i;
+            EXPECT_EQ(penguins.x[i], expected[i].x) << "slot " << i;
+            EXPECT_EQ(penguins.y[i], expected[i].y) << "slot " << i;
+            EXPECT_EQ(penguins.vx[i], -2.0) << "slot " << i;
+        } else {
+            EXPECT_EQ(penguins.alive[i], 0) << "slot " << i;
+        }
+    }
+    EXPECT_EQ(penguins.vy[1], 5.0);
+    EXPECT_EQ(penguins.grounded[1], 1);
+}
+
+TEST_F(Penguins, ThirtyFirstStartCellGetsNoPenguin) {
+    TileMap tile_map;
+    for (int c = 0; c < 30; ++c) {
+        tile_map.cells[3][c] = PenguinSpawn;
+    }
+    tile_map.cells[9][200] = PenguinSpawn;  // last in scan order
+    PenguinTable penguins;
+    spawn_penguins(penguins, tile_map);
+    for (int i = 0; i < PENGUIN_SLOTS; ++i) {
+        EXPECT_EQ(penguins.alive[i], 1);
+        EXPECT_EQ(penguins.x[i], 32.0 * i + 15) << "slot " << i;
+        EXPECT_EQ(penguins.y[i], 111.0) << "slot " << i;
+    }
+}
+
+TEST_F(Penguins, SpawnSkipsTakenSlots) {
+    TileMap tile_map;
+    for (int c = 0; c < 30; ++c) {
+        tile_map.cells[3][c] = PenguinSpawn;
+    }
+    PenguinTable penguins;
+    penguins.alive[2] = 1;
+    penguins.x[2] = 777.0;
+    spawn_penguins(penguins, tile_map);
+    EXPECT_EQ(penguins.x[2], 777.0) << "a taken slot keeps its penguin";
+    EXPECT_EQ(penguins.x[1], 47.0);
+    EXPECT_EQ(penguins.x[3], 79.0) << "the third start cell goes to the next free slot";
+    EXPECT_EQ(penguins.x[29], 32.0 * 28 + 15) << "so the thirtieth start cell finds none";
+}
+
+TEST_F(Penguins, ActiveWindowIsStrictOnBothSides) {
+    const TileMap tile_map;  // nothing to land on: a stepped penguin falls
+    struct Case {
+        double x;
+        bool stepped;
+    };
+    const double scroll_x = 1000.0;
+    const std::vector<Case> cases = {
+        {980.0, false}, {980.5, true}, {1659.5, true}, {1660.0, false}, {5000.0, false}};
+    for (const Case& c : cases) {
+        fake_platform::clear_calls();
+        PenguinTable penguins;
+        penguins.alive[0] = 1;
+        penguins.x[0] = c.x;
+        penguins.y[0] = 100.0;
+        penguins.vx[0] = -2.0;
+        step(penguins, tile_map, scroll_x);
+        EXPECT_EQ(penguins.x[0] != c.x, c.stepped) << "x " << c.x;
+        EXPECT_EQ(penguins.vy[0] != 0.0, c.stepped) << "x " << c.x;
+        EXPECT_EQ(fake_platform::calls_named("DrawImagePivot").size(), c.stepped ? 1u : 0u)
+            << "x " << c.x;
+    }
+}
+
+TEST_F(Penguins, FallSpeedGrowsBy08UpToTheCap) {
+    const TileMap tile_map;
+    TileMap start = tile_map;
+    start.cells[0][10] = PenguinSpawn;
+    PenguinTable penguins = spawned_at(start);
+    std::vector<double> speeds;
+    double expected_y = 15.0;
+    for (int frame = 0; frame < 24; ++frame) {
+        step(penguins, tile_map);
+        speeds.push_back(penguins.vy[0]);
+        expected_y += penguins.vy[0];
+        ASSERT_DOUBLE_EQ(penguins.y[0], expected_y) << "frame " << frame;
+        EXPECT_LE(penguins.vy[0], 15.0);
+    }
+    EXPECT_DOUBLE_EQ(speeds[0], 0.8);
+    EXPECT_DOUBLE_EQ(speeds[1], 1.6);
+    EXPECT_DOUBLE_EQ(speeds[17], 14.4);
+    EXPECT_DOUBLE_EQ(speeds[18], 15.0);
+    EXPECT_DOUBLE_EQ(speeds[23], 15.0);
+    EXPECT_DOUBLE_EQ(penguins.x[0], 335.0 - 2.0 * 24);
+}
+
+TEST_F(Penguins, FirstStepsLandOnTheFloorThenWalk) {
+    TileMap tile_map = floor_map();
+    tile_map.cells[11][10] = PenguinSpawn;
+    PenguinTable penguins = spawned_at(tile_map);
+    ASSERT_EQ(penguins.x[0], 335.0);
+    ASSERT_EQ(penguins.y[0], 367.0);
+
+    step(penguins, tile_map, 100.0);
+    EXPECT_DOUBLE_EQ(penguins.x[0], 333.0);
+    EXPECT_DOUBLE_EQ(penguins.y[0], 367.8);
+    EXPECT_DOUBLE_EQ(penguins.vy[0], 0.8);
+    EXPECT_EQ(penguins.grounded[0], 0);
+
+    step(penguins, tile_map, 100.0);
+    EXPECT_DOUBLE_EQ(penguins.x[0], 331.0);
+    EXPECT_DOUBLE_EQ(penguins.y[0], 368.0);
+    EXPECT_DOUBLE_EQ(penguins.vy[0], 0.0);
+    EXPECT_EQ(penguins.grounded[0], 1);
+
+    // Standing: vy is zeroed before every move, so it neither sinks nor bounces.
+    penguins.vy[0] = 3.0;
+    step(penguins, tile_map, 100.0);
+    EXPECT_DOUBLE_EQ(penguins.x[0], 329.0);
+    EXPECT_DOUBLE_EQ(penguins.y[0], 368.0);
+    EXPECT_DOUBLE_EQ(penguins.vy[0], 0.0);
+
+    // Each frame draws the penguin where it ended, truncated, relative to the scroll.
+    const auto draws = fake_platform::calls_named("DrawImagePivot");
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[0].numbers,
+              (std::vector<double>{233, 367, 16, 16, 1.0, 0.0, double(kPenguinImage)}));
+    EXPECT_EQ(draws[1].numbers,
+              (std::vector<double>{231, 368, 16, 16, 1.0, 0.0, double(kPenguinImage)}));
+    EXPECT_EQ(draws[2].numbers,
+              (std::vector<double>{229, 368, 16, 16, 1.0, 0.0, double(kPenguinImage)}));
+}
+
+TEST_F(Penguins, StartCellOverlapExamples) {
+    // A block beside the start cell: the one-pixel overlap counts as a landing on it.
+    TileMap beside = floor_map();
+    beside.cells[11][10] = PenguinSpawn;
+    beside.cells[11][9] = Block;
+    PenguinTable penguins = spawned_at(beside);
+    step(penguins, beside);
+    EXPECT_DOUBLE_EQ(penguins.x[0], 333.0);
+    EXPECT_DOUBLE_EQ(penguins.y[0], 336.0);
+    EXPECT_DOUBLE_EQ(penguins.vy[0], 0.0);
+    EXPECT_EQ(penguins.grounded[0], 1);
+
+    // A block straight above: the first move is dropped, the second goes through.
+    TileMap above = floor_map();
+    above.cells[11][10] = PenguinSpawn;
+    above.cells[10][10] = Block;
+    penguins = spawned_at(above);
+    step(penguins, above);
+    EXPECT_DOUBLE_EQ(penguins.x[0], 335.0);
+    EXPECT_DOUBLE_EQ(penguins.y[0], 367.0);
+    EXPECT_DOUBLE_EQ(penguins.vy[0], 0.8);
+    step(penguins, above);
+    EXPECT_DOUBLE_EQ(penguins.x[0], 333.0);
+    EXPECT_DOUBLE_EQ(penguins.y[0], 368.6);
+    EXPECT_DOUBLE_EQ(penguins.vy[0], 1.6);
+}
+
+TEST_F(Penguins, WallStopsAWalkingPenguinForGood) {
+    TileMap tile_map = floor_map();
+    tile_map.cells[11][5] = Block;
+    PenguinTable penguins;
+    penguins.alive[0] = 1;
+    penguins.x[0] = 250.0;
+    penguins.y[0] = 368.0;
+    penguins.vx[0] = -2.0;
+    penguins.grounded[0] = 1;
+    for (int frame = 0; frame < 40; ++frame) {
+        step(penguins, tile_map);
+    }
+    EXPECT_DOUBLE_EQ(penguins.x[0], 208.0);
+    EXPECT_DOUBLE_EQ(penguins.y[0], 368.0);
+    EXPECT_DOUBLE_EQ(penguins.vx[0], -2.0);
+    EXPECT_EQ(penguins.grounded[0], 1);
+}
+
+TEST_F(Penguins, WalkingOffALedgeFallsFromTheNextFrame) {
+    TileMap tile_map;
+    for (int c = 10; c < 20; ++c) {
+        tile_map.cells[12][c] = Block;
+    }
+    PenguinTable penguins;
+    penguins.alive[0] = 1;
+    penguins.x[0] = 306.0;  // box 290..321; one step puts it all over column 9
+    penguins.y[0] = 368.0;
+    penguins.vx[0] = -2.0;
+    penguins.grounded[0] = 1;
+    step(penguins, tile_map);
+    EXPECT_DOUBLE_EQ(penguins.x[0], 304.0);
+    EXPECT_DOUBLE_EQ(penguins.y[0], 368.0);
+    EXPECT_EQ(penguins.grounded[0], 0);
+    step(penguins, tile_map);
+    EXPECT_DOUBLE_EQ(penguins.x[0], 302.0);
+    EXPECT_DOUBLE_EQ(penguins.y[0], 368.8);
+}
+
+TEST_F(Penguins, BeatenPenguinMovesButIsNotDrawn) {
+    TileMap tile_map = floor_map();
+    tile_map.cells[11][10] = PenguinSpawn;
+    PenguinTable penguins = spawned_at(tile_map);
+    penguins.alive[0] = 0;
+    step(penguins, tile_map);
+    step(penguins, tile_map);
+    EXPECT_DOUBLE_EQ(penguins.x[0], 331.0);
+    EXPECT_EQ(penguins.grounded[0], 1);
+    EXPECT_TRUE(fake_platform::calls_named("DrawImagePivot").empty());
+}
+
+}  // namespace
