@@ -206,3 +206,45 @@ TEST_F(FrameTiming, StageClearTimeAndFade) {
 
 }  // namespace
 }  // namespace screens_test
+
+namespace screens_test {
+namespace {
+
+// The countdown shows the stage as it stands, the hero in its plain look whatever its state,
+// and changes nothing but its own counter.
+TEST_F(FrameTiming, CountdownFreezesTheStage) {
+    game.scene = Countdown;
+    game.play.scroll_x = 0.5;
+    game.play.hero_x = 300.9;
+    game.play.hp = 2;
+    game.play.hurt = true;
+    game.play.hurt_timer = 1;  // the run would skip the hero in this frame
+    game.penguins.alive[0] = 1;
+    game.penguins.x[0] = 400.0;
+    game.penguins.y[0] = 368.0;
+    const PlayState before = game.play;
+    for (int t = 1; t <= 100; ++t) {
+        pass({{Key::Right, Key::Z, Key::Space}, PadBit::Button2});
+    }
+    const auto hero = draws_of(game.assets.img_hero);
+    ASSERT_EQ(hero.size(), 1u);
+    EXPECT_EQ(hero[0].numbers[0], 300);
+    EXPECT_EQ(hero[0].numbers[1], 368);
+    EXPECT_EQ(draws_of(game.assets.img_hp).size(), 2u);
+    EXPECT_TRUE(draws_of(game.assets.img_penguin).empty());
+    EXPECT_TRUE(draws_of(game.assets.img_goal).empty());
+    EXPECT_TRUE(calls_named("SetTint").empty());
+    const auto texts = texts_with_font();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), Text{480, 20, "0:0.0"}), texts.end());
+
+    EXPECT_EQ(game.scene, Countdown);
+    EXPECT_EQ(game.play.time_frames, 100);
+    EXPECT_EQ(game.play.hero_x, before.hero_x);
+    EXPECT_EQ(game.play.scroll_x, before.scroll_x);
+    EXPECT_EQ(game.play.jump_latch, before.jump_latch);
+    EXPECT_EQ(game.play.attack_latch, before.attack_latch);
+    EXPECT_EQ(game.penguins.x[0], 400.0);
+}
+
+}  // namespace
+}  // namespace screens_test
