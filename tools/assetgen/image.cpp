@@ -22,6 +22,9 @@ void Image::plot(int x, int y, Rgba colour) {
     if (x < 0 || y < 0 || x >= width || y >= height || colour.a == 0) {
         return;
     }
+    if (clip_w > 0 && (x < clip_x || y < clip_y || x >= clip_x + clip_w || y >= clip_y + clip_h)) {
+        return;
+    }
     Rgba& dst = at(x, y);
     if (colour.a == 255 || dst.a == 0) {
         dst = colour;

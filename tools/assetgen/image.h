@@ -20,6 +20,9 @@ struct Image {
     std::vector<Rgba> pixels;
     // When set, drawing wraps around the left and right edges (for bands that tile).
     bool wrap_x = false;
+    // Drawing outside this rectangle is dropped (x, y, width, height); the whole image
+    // when the width is 0.
+    int clip_x = 0, clip_y = 0, clip_w = 0, clip_h = 0;
 
     Image() = default;
     Image(int w, int h, Rgba fill = {});

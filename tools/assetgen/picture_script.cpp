@@ -131,6 +131,12 @@ void run_command(Image& image, const Command& cmd, const SpriteBook& sprites,
     const std::string& op = cmd.word(0);
     if (op == "canvas") {
         image = Image(cmd.number(1), cmd.number(2), cmd.words.size() > 3 ? cmd.colour(3) : Rgba{});
+    } else if (op == "clip") {
+        bool off = cmd.word(1) == "off";
+        image.clip_x = off ? 0 : cmd.number(1);
+        image.clip_y = off ? 0 : cmd.number(2);
+        image.clip_w = off ? 0 : cmd.number(3);
+        image.clip_h = off ? 0 : cmd.number(4);
     } else if (op == "wrap") {
         image.wrap_x = cmd.word(1) == "on";
     } else if (op == "rect") {
