@@ -1,0 +1,107 @@
+// The harness itself: fresh state for every Game, held inputs, the end of the program,
+// per-pass sounds and the pixels of the back buffer.
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+#include "app/input.h"
+
+namespace {
+
+using harness::Game;
+using harness::Input;
+
+bool at_stage_select(const GameState& state) {
+    return state.scene == StageSelect;
+}
+
+TEST(Harness, EveryGameStartsFreshAtTheTitle) {
+    const std::string folder = harness::make_empty_folder();
+    {
+        Game first(folder);
+        first.run(3);
+        EXPECT_EQ(first.passes(), 3);
+        EXPECT_TRUE(first.update_until(5, at_stage_select, Input{{Key::Z}}));
+        // Draw state persists across passes in the platform; the next Game must not see it.
+        SetTint(10, 20, 30);
+        SetBlend(1, 40);
+    }
+    Game second(folder);
+    EXPECT_EQ(second.passes(), 0);
+    EXPECT_EQ(second.state().scene, Title);
+    EXPECT_EQ(second.state().menu.decide_latch, 0);
+    const DrawStateReport draw = second.draw_state();
+    EXPECT_EQ(draw.tint[0], 255);
+    EXPECT_EQ(draw.tint[1], 255);
+    EXPECT_EQ(draw.tint[2], 255);
+    EXPECT_EQ(draw.blend_mode, 0);
+    // Nothing is held any more: the title stays where it is.
+    second.run(2);
+    EXPECT_EQ(second.state().scene, Title);
+}
+
+TEST(Harness, UpdateUntilStopsAtThePassThatMeetsThePredicate) {
+    Game game(harness::make_empty_folder());
+    EXPECT_FALSE(game.update_until(4, at_stage_select));
+    EXPECT_EQ(game.passes(), 4);
+    EXPECT_TRUE(game.update_until(10, at_stage_select, Input{{Key::Z}}));
+    EXPECT_EQ(game.passes(), 5);
+    // Decide through the pad bit instead of the key, from stage select.
+    EXPECT_FALSE(game.update_until(
+        2, [](const GameState& state) { return state.pad == 0; }, Input{{}, PadBit::Button1}));
+    EXPECT_EQ(game.state().pad, PadBit::Button1);
+}
+
+TEST(Harness, EscapeEndsTheProgramAndNoMorePassesRun) {
+    Game game(harness::make_empty_folder());
+    game.run(2);
+    EXPECT_FALSE(game.ended());
+    game.run(3, Input{{Key::Escape}});
+    EXPECT_TRUE(game.ended());
+    EXPECT_EQ(game.exit_status(), -1);
+    EXPECT_EQ(game.passes(), 3);
+    game.run(10);
+    EXPECT_EQ(game.passes(), 3);
+}
+
+TEST(Harness, SoundsAreLoggedPerPassByPath) {
+    const std::string folder = harness::make_empty_folder();
+    harness::write_silent_wav(folder + "/sound/move.wav");
+    Game game(folder);
+    game.run(1);
+    game.run(2, Input{{Key::Down}});
+    game.run(1);
+    ASSERT_EQ(game.sounds().size(), 4u);
+    EXPECT_EQ(game.sounds()[0].pass, 1);
+    EXPECT_TRUE(game.sounds()[0].started.empty());
+    EXPECT_EQ(game.sounds()[1].pass, 2);
+    EXPECT_EQ(game.sounds()[1].started, std::vector<std::string>{"sound/move.wav"});
+    EXPECT_TRUE(game.sounds()[2].started.empty());
+    EXPECT_TRUE(game.sounds()[3].started.empty());
+    EXPECT_EQ(game.all_started(), std::vector<std::string>{"sound/move.wav"});
+
+    // Another folder without the sound restarts the platform: nothing loads, nothing is logged.
+    Game silent(harness::make_empty_folder());
+    silent.run(2, Input{{Key::Down}});
+    EXPECT_EQ(silent.state().menu.menu_cursor, 2);
+    EXPECT_TRUE(silent.all_started().empty());
+}
+
+TEST(Harness, BackBufferShowsTheLastPass) {
+    Game game(harness::make_empty_folder());
+    game.run(1);
+    const std::vector<std::uint8_t> screen = game.screen();
+    ASSERT_EQ(screen.size(), 640u * 480u * 3u);
+    std::size_t lit = 0;
+    for (std::uint8_t value : screen) {
+        lit += value != 0 ? 1 : 0;
+    }
+    // Without pictures the title is text on black.
+    EXPECT_GT(lit, 0u);
+    EXPECT_LT(lit, screen.size() / 10);
+    EXPECT_EQ(game.pixel(0, 0), (harness::Rgb{0, 0, 0}));
+    EXPECT_EQ(game.pixel(639, 479), (harness::Rgb{0, 0, 0}));
+    EXPECT_THROW(game.pixel(640, 0), std::out_of_range);
+}
+
+}  // namespace

@@ -1,0 +1,397 @@
+// noruporan-sim as a program: exit statuses, refused scripts and command lines, the shape of
+// the trace, shots written like the game's screenshot, folders, and the same trace twice.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "json_reader.h"
+#include "png_reader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kTopKeys = {"pass",     "scene",   "started", "halted",
+                                           "tint",     "blend",   "menu",    "play",
+                                           "penguins", "effects", "records"};
+
+std::string read_file(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    std::string line;
+    while (std::getline(stream, line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A short silent WAV file, so that a folder has a sound that loads.
+void write_silent_wav(const fs::path& path) {
+    auto le = [](std::string& out, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            out += static_cast<char>((value >> (8 * i)) & 0xff);
+        }
+    };
+    std::string wav = "RIFF";
+    le(wav, 36 + 200, 4);
+    wav += "WAVEfmt ";
+    le(wav, 16, 4);
+    le(wav, 1, 2);
+    le(wav, 1, 2);
+    le(wav, 22050, 4);
+    le(wav, 44100, 4);
+    le(wav, 2, 2);
+    le(wav, 16, 2);
+    wav += "data";
+    le(wav, 200, 4);
+    wav.append(200, '\0');
+    write_file(path, wav);
+}
+
+struct SimResult {
+    int status = -1;  // exit status, or 1000 + signal when the runner crashed
+    std::string out;
+    std::string err;
+};
+
+class Runner : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
+                              "/noruporan-sim-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        start = root / "start";
+        game = root / "game";
+        fs::create_directories(start);
+        fs::create_directories(game);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    // Runs the runner from the start folder with these arguments and this standard input.
+    SimResult sim(const std::vector<std::string>& arguments, const std::string& input = "") {
+        write_file(root / "stdin.txt", input);
+        const fs::path out = root / "stdout.txt";
+        const fs::path err = root / "stderr.txt";
+        const pid_t child = fork();
+        if (child == 0) {
+            if (chdir(start.c_str()) != 0) {
+                _exit(120);
+            }
+            dup2(open((root / "stdin.txt").c_str(), O_RDONLY), 0);
+            dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+            dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(NORUPORAN_SIM_PATH));
+            for (const std::string& argument : arguments) {
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            }
+            argv.push_back(nullptr);
+            execv(NORUPORAN_SIM_PATH, argv.data());
+            _exit(121);
+        }
+        SimResult result;
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+        result.out = read_file(out);
+        result.err = read_file(err);
+        return result;
+    }
+
+    // Runs a script file in the game folder with its trace in the start folder.
+    SimResult sim_script(const std::string& script, std::vector<std::string> extra = {}) {
+        write_file(start / "script.txt", script);
+        std::vector<std::string> arguments = {"--dir", game.string(), "--trace", "trace.jsonl"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        arguments.push_back("script.txt");
+        return sim(arguments);
+    }
+
+    // The trace lines of the last run, each parsed.
+    std::vector<JsonValue> trace() {
+        std::vector<JsonValue> passes;
+        for (const std::string& line : lines_of(read_file(start / "trace.jsonl"))) {
+            JsonValue value;
+            std::string error;
+            EXPECT_TRUE(parse_json(line, value, error)) << error << "\n" << line;
+            passes.push_back(value);
+        }
+        return passes;
+    }
+
+    // A folder with the run folder's pictures, sounds and stages and no record file, so
+    // that nothing another test writes can change what this one reads.
+    void copy_assets_into_game_folder() {
+        for (const char* folder : {"picture", "sound", "stage"}) {
+            const fs::path from = fs::path(NORUPORAN_RUN_FOLDER) / folder;
+            if (fs::exists(from)) {
+                fs::copy(from, game / folder, fs::copy_options::recursive);
+            }
+        }
+    }
+
+    fs::path root;
+    fs::path start;
+    fs::path game;
+};
+
+TEST_F(Runner, ExitStatusesAndTheLastTracedPass) {
+    struct Case {
+        const char* name;
+        const char* script;
+        int status;
+        std::size_t passes;
+    } cases[] = {
+        {"Escape after three passes", "3\n1 ESC\n2\n", 255, 4},
+        {"Escape on the first pass", "1 ESC\n", 255, 1},
+        {"Escape held with other keys", "2 RIGHT\n4 Z ESC DOWN PAD=0x30\n", 255, 3},
+        {"script runs out", "2\n3 Z\n", 0, 5},
+        {"script of comments only", "# nothing\n\n", 0, 0},
+        {"title quit entry", "2 DOWN\n1\n2 DOWN\n1\n1 Z\n10\n", 255, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SimResult result = sim_script(c.script);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        const std::vector<JsonValue> passes = trace();
+        ASSERT_EQ(passes.size(), c.passes);
+        if (!passes.empty()) {
+            EXPECT_EQ(passes.back()["pass"].text, std::to_string(c.passes));
+        }
+    }
+}
+
+TEST_F(Runner, RefusedScriptsAndCommandLinesRunNothing) {
+    struct Case {
+        std::vector<std::string> arguments;  // "SCRIPT" stands for the script file
+        const char* script;
+        const char* message_part;
+    } cases[] = {
+        {{"SCRIPT"}, "1\n2 Q\n", "line 2: unknown token \"Q\""},
+        {{"SCRIPT"}, "0\n", "line 1: bad COUNT"},
+        {{"SCRIPT"}, "1 Z\n\n# fine\nx1 Z\n", "line 4: bad COUNT"},
+        {{"SCRIPT"}, "5\n1 PAD=zz\n", "line 2: bad joypad bits"},
+        {{"SCRIPT"}, "1 ESC\n1 esc\n", "line 2: unknown token \"esc\""},
+        {{}, "1\n", "no script"},
+        {{"--fast", "SCRIPT"}, "1\n", "unknown option"},
+        {{"--shot", "0=zero.png", "SCRIPT"}, "1\n", "--shot wants"},
+        {{"SCRIPT", "other.txt"}, "1\n", "more than one script"},
+        {{"missing.txt"}, "1\n", "cannot read the script \"missing.txt\""},
+        {{"--dir", "no/such/folder", "SCRIPT"}, "1\n", "cannot run in the folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message_part);
+        write_file(start / "script.txt", c.script);
+        std::vector<std::string> arguments = {"--trace", "trace.jsonl", "--shot", "1=shot.png"};
+        bool dir_given = false;
+        for (const std::string& argument : c.arguments) {
+            arguments.push_back(argument == "SCRIPT" ? "script.txt" : argument);
+            dir_given = dir_given || argument == "--dir";
+        }
+        if (!dir_given) {
+            arguments.insert(arguments.begin(), {"--dir", game.string()});
+        }
+        const SimResult result = sim(arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find(c.message_part), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line: " << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_FALSE(fs::exists(start / "trace.jsonl"));
+        EXPECT_FALSE(fs::exists(start / "shot.png"));
+        EXPECT_TRUE(fs::is_empty(game));
+    }
+}
+
+TEST_F(Runner, TraceHasOneLinePerPassWithEveryKey) {
+    const SimResult result = sim_script("2\n1 Z\n2 DOWN PAD=0x10\n1 RIGHT\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<JsonValue> passes = trace();
+    ASSERT_EQ(passes.size(), 6u);
+    for (std::size_t i = 0; i < passes.size(); ++i) {
+        SCOPED_TRACE(i);
+        const JsonValue& pass = passes[i];
+        EXPECT_EQ(pass.keys(), kTopKeys);
+        EXPECT_EQ(pass["pass"].text, std::to_string(i + 1));
+        EXPECT_GE(pass["scene"].number, 1);
+        EXPECT_LE(pass["scene"].number, 9);
+        EXPECT_EQ(pass["tint"].items.size(), 3u);
+        EXPECT_EQ(pass["blend"].items.size(), 2u);
+        EXPECT_EQ(pass["menu"].fields.size(), 10u);
+        EXPECT_EQ(pass["play"].fields.size(), 27u);
+        ASSERT_EQ(pass["penguins"].items.size(), 30u);
+        ASSERT_EQ(pass["effects"].items.size(), 30u);
+        for (std::size_t slot = 0; slot < 30; ++slot) {
+            EXPECT_EQ(pass["penguins"][slot].items.size(), 6u);
+            EXPECT_EQ(pass["effects"][slot].items.size(), 4u);
+        }
+        // No record file in the folder: the defaults.
+        std::string records;
+        for (const JsonValue& value : pass["records"].items) {
+            records += value.text + ",";
+        }
+        EXPECT_EQ(records, "9,9,9,59,59,59,99,99,99,0,0,0,");
+    }
+    // The state is the game's own: decide on the title leaves it for stage select.
+    EXPECT_EQ(passes[1]["scene"].text, "1");
+    EXPECT_EQ(passes[2]["scene"].text, "2");
+}
+
+TEST_F(Runner, ShotIsWrittenLikeTheGameScreenshot) {
+    // With the pictures, the hero running across the title makes every pass look different.
+    copy_assets_into_game_folder();
+    fs::create_directories(start / "copy");
+    const SimResult result =
+        sim_script("11\n1 1\n1\n", {"--shot", "12=a.png", "--shot", "12=copy/b.png", "--shot",
+                                    "13=c.png", "--shot", "99=never.png"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    // The 1 key made the game write its own screenshot in its folder in pass 12.
+    PngFile screenshot;
+    PngFile shot;
+    std::string error;
+    ASSERT_TRUE(read_png((game / "screenshot.png").string(), screenshot, error)) << error;
+    ASSERT_TRUE(read_png((start / "a.png").string(), shot, error)) << error;
+    EXPECT_EQ(shot.width, 640);
+    EXPECT_EQ(shot.height, 480);
+    EXPECT_EQ(shot.bit_depth, 8);
+    EXPECT_EQ(shot.color_type, 2);  // RGB without alpha
+    EXPECT_EQ(shot.interlace, 0);
+    EXPECT_EQ(shot.rgb.size(), 640u * 480u * 3u);
+    EXPECT_TRUE(shot.rgb == screenshot.rgb) << "the shot of pass 12 differs from its screenshot";
+    PngFile same_pass;
+    ASSERT_TRUE(read_png((start / "copy" / "b.png").string(), same_pass, error)) << error;
+    EXPECT_TRUE(same_pass.rgb == shot.rgb);
+    PngFile next_pass;
+    ASSERT_TRUE(read_png((start / "c.png").string(), next_pass, error)) << error;
+    EXPECT_FALSE(next_pass.rgb == shot.rgb) << "pass 13 should show the hero further along";
+    EXPECT_FALSE(fs::exists(start / "never.png"));
+    EXPECT_NE(result.err.find("pass 99 never ran"), std::string::npos) << result.err;
+}
+
+TEST_F(Runner, ShotIntoAMissingFolderIsNotFatal) {
+    const SimResult result = sim_script("2\n", {"--shot", "1=no/such/folder/a.png"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(trace().size(), 2u);
+}
+
+TEST_F(Runner, EmptyFolderRunsWithTextOnBlack) {
+    const SimResult result = sim_script("3\n1 DOWN\n2\n", {"--shot", "6=title.png"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<JsonValue> passes = trace();
+    ASSERT_EQ(passes.size(), 6u);
+    for (const JsonValue& pass : passes) {
+        // No sound file loaded, so none is ever listed.
+        EXPECT_TRUE(pass["started"].items.empty());
+        EXPECT_TRUE(pass["halted"].items.empty());
+    }
+    PngFile shot;
+    std::string error;
+    ASSERT_TRUE(read_png((start / "title.png").string(), shot, error)) << error;
+    std::size_t lit = 0;
+    for (std::size_t i = 0; i < shot.rgb.size(); i += 3) {
+        lit += (shot.rgb[i] | shot.rgb[i + 1] | shot.rgb[i + 2]) != 0 ? 1 : 0;
+    }
+    EXPECT_GT(lit, 100u) << "the title menu's text";
+    EXPECT_LT(lit, 640u * 480u / 10) << "no pictures, so mostly black";
+    // Nothing was saved: the folder is still empty.
+    EXPECT_TRUE(fs::is_empty(game));
+}
+
+TEST_F(Runner, DirIsWhereTheGameReadsAndWrites) {
+    // A record file of the values 1..12 in file order.
+    std::string records;
+    for (std::uint32_t value = 1; value <= 12; ++value) {
+        for (int byte = 0; byte < 4; ++byte) {
+            records += static_cast<char>((value >> (8 * byte)) & 0xff);
+        }
+    }
+    write_file(game / "savedata.dat", records);
+    write_silent_wav(game / "sound" / "move.wav");
+
+    const SimResult result = sim_script("1\n1 DOWN 1\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<JsonValue> passes = trace();
+    ASSERT_EQ(passes.size(), 2u);
+    std::string read_back;
+    for (const JsonValue& value : passes[0]["records"].items) {
+        read_back += value.text + ",";
+    }
+    EXPECT_EQ(read_back, "1,2,3,4,5,6,7,8,9,10,11,12,");
+    EXPECT_TRUE(passes[0]["started"].items.empty());
+    ASSERT_EQ(passes[1]["started"].items.size(), 1u);
+    EXPECT_EQ(passes[1]["started"][0].text, "sound/move.wav");
+    EXPECT_TRUE(fs::exists(game / "screenshot.png"));
+    EXPECT_FALSE(fs::exists(start / "screenshot.png"));
+}
+
+TEST_F(Runner, ScriptFromStandardInputAndTraceToStandardOutput) {
+    const std::string script = "2\n1 Z\n3 RIGHT\n";
+    const SimResult piped = sim({"--dir", game.string(), "--trace", "-", "-"}, script);
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    const SimResult from_file = sim_script(script);
+    ASSERT_EQ(from_file.status, 0) << from_file.err;
+    EXPECT_EQ(lines_of(piped.out).size(), 6u);
+    EXPECT_EQ(piped.out, read_file(start / "trace.jsonl"));
+
+    const SimResult refused = sim({"--dir", game.string(), "-"}, "1\n1 BAD\n");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("standard input line 2"), std::string::npos) << refused.err;
+}
+
+TEST_F(Runner, SameScriptSameTrace) {
+    copy_assets_into_game_folder();
+    // Title, stage select, the countdown, then a run with steering, jumps and charges.
+    const std::string script =
+        "2\n1 Z\n1\n1 Z\n200\n"
+        "60 RIGHT\n1 RIGHT Z\n30 RIGHT\n1 X\n20\n1 Z\n40 LEFT\n1 RIGHT X\n"
+        "100 RIGHT\n5 PAD=0x14\n200 RIGHT\n1 SPACE\n";
+    const std::vector<std::string> shot = {"--shot", "500=shot.png"};
+    const SimResult first = sim_script(script, shot);
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::string first_trace = read_file(start / "trace.jsonl");
+    const std::string first_shot = read_file(start / "shot.png");
+    fs::remove(start / "trace.jsonl");
+    fs::remove(start / "shot.png");
+
+    const SimResult second = sim_script(script, shot);
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(lines_of(first_trace).size(), 665u);
+    EXPECT_TRUE(first_trace == read_file(start / "trace.jsonl")) << "traces differ";
+    EXPECT_FALSE(first_shot.empty());
+    EXPECT_TRUE(first_shot == read_file(start / "shot.png")) << "shots differ";
+
+    // The premise: the script really reaches the run, where doubles change every pass.
+    bool reached_run = false;
+    for (const JsonValue& pass : trace()) {
+        reached_run = reached_run || pass["scene"].text == "3";
+    }
+    EXPECT_TRUE(reached_run);
+}
+
+}  // namespace
