@@ -108,6 +108,10 @@ void start_input() {
     if (state().headless) {
         return;
     }
+    // The game holds itself while its window is inactive, so SDL need not drop pad input
+    // then; without this a window that never got the focus (no window manager) would never
+    // see the pad.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK) == 0) {
         // Pads already plugged in also arrive as device-added events, which open one of
         // them if this finds none.

@@ -224,6 +224,8 @@ void PlatformStop() {
     release_video(b);
     SDL_Quit();
     b.started = false;
+    // Headless is chosen anew for every start.
+    b.headless = false;
     b.tint[0] = b.tint[1] = b.tint[2] = 255;
     b.blend_mode = 0;
     b.blend_value = 255;
