@@ -109,7 +109,7 @@ TEST_F(WindowTest, ClosingWhileHeldStillEndsThePump) {
 }
 
 TEST_F(WindowTest, PresentingKeepsToSixtyPassesPerSecondWhenVsyncDoesNothing) {
-    // The dummy driver ignores vsync, like many real ones: 31 presents span 30 periods.
+    // The dummy driver ignores vsync, like many real ones.
     PresentFrame();
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 before = SDL_GetPerformanceCounter();
@@ -120,7 +120,10 @@ TEST_F(WindowTest, PresentingKeepsToSixtyPassesPerSecondWhenVsyncDoesNothing) {
     }
     const double seconds =
         static_cast<double>(SDL_GetPerformanceCounter() - before) / static_cast<double>(frequency);
-    EXPECT_GE(seconds, 29.0 / 60.0);
+    // A pass may start up to three periods late and the next ones then catch up on the
+    // schedule, so 30 passes after a late one span at least 27 periods. Without pacing
+    // they take a few milliseconds.
+    EXPECT_GE(seconds, 27.0 / 60.0);
     EXPECT_LT(seconds, 1.5) << "a very busy machine can stretch this, never shorten it";
 }
 
