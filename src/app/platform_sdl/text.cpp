@@ -178,7 +178,7 @@ Font* create_font(int size, int thickness, bool edged) {
     // Thickness t stands for weight t x 100 and the face has one weight (400), so heavier
     // fonts are emboldened by whole pixels, which keeps unsmoothed stems even.
     const int extra_pixels =
-        thickness > 4 ? static_cast<int>(std::lround(size * (thickness - 4) / 40.0)) : 0;
+        thickness > 4 ? static_cast<int>(std::lround(size * (thickness - 4) / 80.0)) : 0;
     auto* font = new Font{face,
                           size,
                           edged,
