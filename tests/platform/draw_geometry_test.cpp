@@ -118,6 +118,40 @@ TEST_F(DrawGeometryTest, EveryPixelLandsWherePivotScaleAndClockwiseAngleSendIt) 
     }
 }
 
+TEST_F(DrawGeometryTest, AnyAngleTurnsThePictureAboutItsPivot) {
+    // At angles between the quarter turns the pixels are resampled, so the check is on the
+    // centre of what is drawn: the picture's centre (2, 1) must land at
+    // (x, y) + R(angle) * scale * ((2, 1) - pivot), and the area must stay scale^2 * 8.
+    const double scale = 4.0;
+    const int px = 0;
+    const int py = 2;
+    for (double angle : {0.3, 1.0, 2.5, -0.8, 4.0}) {
+        SCOPED_TRACE(angle);
+        ClearTarget();
+        DrawImagePivot(300, 200, px, py, scale, angle, image);
+        const std::vector<std::uint8_t> rgb = back_buffer();
+        double sum_x = 0;
+        double sum_y = 0;
+        int lit = 0;
+        for (int y = 150; y < 250; ++y) {
+            for (int x = 250; x < 350; ++x) {
+                if (!(pixel_at(rgb, x, y) == Rgb{0, 0, 0})) {
+                    sum_x += x + 0.5;
+                    sum_y += y + 0.5;
+                    ++lit;
+                }
+            }
+        }
+        ASSERT_GT(lit, 0);
+        EXPECT_EQ(count_lit(rgb), lit);
+        const double u = scale * (2 - px);
+        const double v = scale * (1 - py);
+        EXPECT_NEAR(sum_x / lit, 300 + u * std::cos(angle) - v * std::sin(angle), 1.0);
+        EXPECT_NEAR(sum_y / lit, 200 + u * std::sin(angle) + v * std::cos(angle), 1.0);
+        EXPECT_NEAR(lit, scale * scale * 8, scale * scale * 8 * 0.15);
+    }
+}
+
 TEST_F(DrawGeometryTest, PivotWithUniformScaleMatchesTheSeparateScalesCall) {
     ClearTarget();
     DrawImagePivot(200, 100, 3, 1, 3.0, 0.7, image);
