@@ -220,6 +220,30 @@ TEST_F(RunDamage, TheLastPointTakenByAPenguinShowsTheHeroDeadInThatFrame) {
     EXPECT_EQ(play().hero_y, y - 1.0);
 }
 
+TEST_F(RunDamage, TheLeftMarginReachingAHeroAgainstAWallSqueezesItInThatFrame) {
+    game.tile_map.cells[11][3] = Block;  // pixels 96 to 127, right of the hero's body
+    play().hero_x = 80.0;
+    play().scroll_x = 56.0;
+    std::vector<int> hp_by_frame;
+    for (int n = 0; n < 4; ++n) {
+        frame();
+        hp_by_frame.push_back(play().hp);
+        if (n == 2) {
+            EXPECT_EQ(play().hero_y, 100.0);
+            EXPECT_EQ(play().hero_x, 84.0);  // pushed 4 pixels into the wall
+        }
+        if (n < 2) {
+            // The block alone does nothing.
+            EXPECT_TRUE(play().blocked_right);
+            EXPECT_FALSE(play().at_left_edge);
+        }
+    }
+    // Scroll 60, 64: the margin is not there yet; 68: pushed into the wall and squeezed.
+    EXPECT_EQ(hp_by_frame, (std::vector<int>{3, 3, 2, 2}));
+    EXPECT_EQ(play().squeeze_timer, 2);
+    EXPECT_EQ(play().scroll_speed, 3.0);
+}
+
 TEST_F(RunDamage, DeathSequenceFromAFallToTheHandOver) {
     game.tile_map = TileMap{};  // nothing to stand on
     play().on_ground = 0;
