@@ -2,8 +2,11 @@
 // readable sources in assets/, and copies the stage files beside them.
 //
 //   noruporan-assetgen --assets DIR --out RUN_DIR [--icon HEADER] [NAME...]
+//   noruporan-assetgen --map-to-csv MAP.txt STAGE.csv
 //
 // With NAMEs, only the pictures and sounds of those names are written (for quick looks).
+// The second form turns a stage drawn as text ("#" block, "p" penguin, "." open) into the
+// stage file the game reads; the stage files in assets/stages are made that way.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -78,7 +81,49 @@ void write_icon_header(const Image& icon, const std::string& path) {
     }
 }
 
+// 15 lines of 400 comma-separated codes, each line ending in CR LF.
+void map_to_csv(const std::string& map_path, const std::string& csv_path) {
+    std::istringstream lines(read_file(map_path));
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.rfind("//", 0) != 0 && !line.empty()) {
+            rows.push_back(line);
+        }
+    }
+    if (rows.size() != 15) {
+        throw std::runtime_error(map_path + ": a stage has 15 rows, not " +
+                                 std::to_string(rows.size()));
+    }
+    std::string csv;
+    for (const std::string& row : rows) {
+        if (row.size() != 400) {
+            throw std::runtime_error(map_path + ": a row has " + std::to_string(row.size()) +
+                                     " cells, not 400");
+        }
+        for (size_t c = 0; c < row.size(); ++c) {
+            char code = row[c] == '#' ? '1' : row[c] == 'p' ? '2' : row[c] == '.' ? '0' : '?';
+            if (code == '?') {
+                throw std::runtime_error(map_path + ": unknown cell '" + row[c] + "'");
+            }
+            csv += code;
+            csv += c + 1 < row.size() ? "," : "\r\n";
+        }
+    }
+    std::ofstream out(csv_path, std::ios::binary);
+    out << csv;
+    if (!out) {
+        throw std::runtime_error("cannot write " + csv_path);
+    }
+}
+
 int run(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--map-to-csv") {
+        map_to_csv(argv[2], argv[3]);
+        return 0;
+    }
     fs::path assets, out;
     std::string icon_header;
     std::set<std::string> only;
