@@ -25,3 +25,19 @@ add_custom_command(
   VERBATIM)
 add_custom_target(noruporan_assets ALL DEPENDS ${ASSETS_STAMP} ${WINDOW_ICON_HEADER})
 add_dependencies(noruporan_platform noruporan_assets)
+
+# Every stage must stay clearable: each script under tests/scenario/stages plays its stage
+# from the title to the stage clear through the headless runner.
+if(NORUPORAN_TESTS)
+  enable_testing()
+  file(GLOB STAGE_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scenario/stages/*.txt)
+  foreach(script ${STAGE_SCRIPTS})
+    get_filename_component(name ${script} NAME_WE)
+    add_test(NAME stage_clear.${name}
+      COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:noruporan-sim> -DRUN_DIR=${RUN_DIR}
+              -DSCRIPT=${script} -DWORK=${CMAKE_BINARY_DIR}/stage_clear/${name}
+              -P ${CMAKE_SOURCE_DIR}/cmake/run_stage_script.cmake)
+    set_tests_properties(stage_clear.${name} PROPERTIES
+      ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" TIMEOUT 600)
+  endforeach()
+endif()
