@@ -26,10 +26,14 @@ add_custom_command(
 add_custom_target(noruporan_assets ALL DEPENDS ${ASSETS_STAMP} ${WINDOW_ICON_HEADER})
 add_dependencies(noruporan_platform noruporan_assets)
 
-# Every stage must stay clearable: each script under tests/scenario/stages plays its stage
+# The generator's output is the same bytes on every run, and every stage must stay clearable: each script under tests/scenario/stages plays its stage
 # from the title to the stage clear through the headless runner.
 if(NORUPORAN_TESTS)
   enable_testing()
+  add_test(NAME assetgen.repeatable
+    COMMAND ${CMAKE_COMMAND} -DASSETGEN=$<TARGET_FILE:noruporan-assetgen>
+            -DASSETS=${CMAKE_SOURCE_DIR}/assets -DWORK=${CMAKE_BINARY_DIR}/assetgen_repeat
+            -P ${CMAKE_SOURCE_DIR}/cmake/check_assets_repeatable.cmake)
   file(GLOB STAGE_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scenario/stages/*.txt)
   foreach(script ${STAGE_SCRIPTS})
     get_filename_component(name ${script} NAME_WE)
@@ -41,3 +45,13 @@ if(NORUPORAN_TESTS)
       ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" TIMEOUT 600)
   endforeach()
 endif()
+
+# The test of the generated files reads the run folder, so it needs the folder's path and
+# the files made first; its target is defined later, by the tests folder.
+function(noruporan_wire_asset_test)
+  if(TARGET test_assets)
+    target_compile_definitions(test_assets PRIVATE RUN_FOLDER="${RUN_DIR}")
+    add_dependencies(test_assets noruporan_assets)
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL noruporan_wire_asset_test)
