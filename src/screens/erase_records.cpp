@@ -61,10 +61,12 @@ void show_erased(GameState& game) {
 
 void step_erase_records(GameState& game) {
     draw_dimmed_title(game.assets);
-    // One phase per pass: the message shows from the pass after the one that erased.
+    // The two phases are tested one after the other, so the pass that erases already draws
+    // the message over the question; the decide that erased is still latched there.
     if (game.menu.erase_phase == 0) {
         ask(game);
-    } else if (game.menu.erase_phase == 1) {
+    }
+    if (game.menu.erase_phase == 1) {
         show_erased(game);
     }
 }

@@ -83,9 +83,9 @@ TEST_F(ScreenDrawing, TitleHeroRunsAcrossAndStartsOver) {
     }
 }
 
-// The dialog dims the title picture without its penguin and hero, and its message shows
-// from the pass after the erase.
-TEST_F(ScreenDrawing, EraseDialogDimsTheTitleAndShowsTheMessageNextPass) {
+// The dialog dims the title picture without its penguin and hero; the pass of the erase
+// draws the question and then the message, later passes the message alone.
+TEST_F(ScreenDrawing, EraseDialogDimsTheTitleAndShowsTheMessageFromTheErasingPass) {
     game.scene = EraseRecords;
     game.menu.menu_cursor = 1;
     pass({{Key::Z}});
@@ -99,7 +99,9 @@ TEST_F(ScreenDrawing, EraseDialogDimsTheTitleAndShowsTheMessageNextPass) {
     EXPECT_EQ(log[3].numbers, (std::vector<double>{255, 255, 255}));
     EXPECT_TRUE(draws_of(game.assets.img_penguin).empty());
     EXPECT_TRUE(draws_of(game.assets.img_hero).empty());
-    EXPECT_EQ(texts_with_font().size(), 4u) << "the question in the pass of the erase";
+    const auto erasing_pass_texts = texts_with_font();
+    ASSERT_EQ(erasing_pass_texts.size(), 5u) << "the question, then the message";
+    EXPECT_EQ(erasing_pass_texts.back(), (Text{180, 180, "データが消去されました"}));
 
     pass({{Key::Z}});
     EXPECT_EQ(texts_with_font(), (std::vector<Text>{{180, 180, "データが消去されました"}}));
