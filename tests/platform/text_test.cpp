@@ -14,7 +14,10 @@
 #include "app/platform_headless.h"
 #include "platform_test_support.h"
 
-// Counts every C++ allocation of the test program while counting is switched on.
+// Counts every C++ allocation of the test program while counting is switched on. The
+// replacement pairs malloc with free on purpose; g++ cannot see that once it inlines them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<bool> counting{false};
 std::atomic<int> allocations{0};
@@ -36,6 +39,7 @@ void operator delete(void* memory) noexcept {
 void operator delete(void* memory, std::size_t) noexcept {
     std::free(memory);
 }
+#pragma GCC diagnostic pop
 
 namespace platform_test {
 namespace {
