@@ -15,8 +15,8 @@
 #include "platform_test_support.h"
 
 // Counts every C++ allocation of the test program while counting is switched on. The
-// replacement pairs malloc with free on purpose; g++ cannot see that once it inlines them.
-#pragma GCC diagnostic push
+// replacement pairs malloc with free on purpose; g++ cannot see that once it inlines them
+// into gtest's code further down this file, so the warning stays off for the whole file.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<bool> counting{false};
@@ -39,7 +39,6 @@ void operator delete(void* memory) noexcept {
 void operator delete(void* memory, std::size_t) noexcept {
     std::free(memory);
 }
-#pragma GCC diagnostic pop
 
 namespace platform_test {
 namespace {
