@@ -23,7 +23,9 @@ FT_Face japanese_face() {
         throw std::runtime_error("FreeType did not start");
     }
     FcInit();
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("monospace:lang=ja"));
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("monospace"));
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result;
@@ -39,6 +41,8 @@ FT_Face japanese_face() {
     }
     FcPatternDestroy(match);
     FcPatternDestroy(pattern);
+    // Nothing more is asked of fontconfig; closing it frees its caches.
+    FcFini();
     if (FT_Get_Char_Index(face, 0x3042) == 0) {
         throw std::runtime_error("the matched face has no kana");
     }
