@@ -2,9 +2,13 @@
 # sources in assets/; the stage files are copied beside them into the run folder.
 
 file(GLOB ASSETGEN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/assetgen/*.cpp)
-add_executable(noruporan-assetgen ${ASSETGEN_SOURCES})
-target_link_libraries(noruporan-assetgen PRIVATE
+list(REMOVE_ITEM ASSETGEN_SOURCES ${CMAKE_SOURCE_DIR}/tools/assetgen/main.cpp)
+add_library(noruporan_assetgen_parts STATIC ${ASSETGEN_SOURCES})
+target_include_directories(noruporan_assetgen_parts PUBLIC ${CMAKE_SOURCE_DIR}/tools/assetgen)
+target_link_libraries(noruporan_assetgen_parts PUBLIC
   PkgConfig::LIBPNG PkgConfig::FREETYPE PkgConfig::FONTCONFIG)
+add_executable(noruporan-assetgen ${CMAKE_SOURCE_DIR}/tools/assetgen/main.cpp)
+target_link_libraries(noruporan-assetgen PRIVATE noruporan_assetgen_parts)
 
 file(GLOB_RECURSE ASSET_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/assets/palette.txt
@@ -46,11 +50,13 @@ if(NORUPORAN_TESTS)
   endforeach()
 endif()
 
-# The test of the generated files reads the run folder, so it needs the folder's path and
-# the files made first; its target is defined later, by the tests folder.
+# The asset tests read the run folder, so they need the folder's path and the files made
+# first, and they test the generator's parts too; their target is defined later, by the
+# tests folder.
 function(noruporan_wire_asset_test)
   if(TARGET test_assets)
     target_compile_definitions(test_assets PRIVATE RUN_FOLDER="${RUN_DIR}")
+    target_link_libraries(test_assets PRIVATE noruporan_assetgen_parts)
     add_dependencies(test_assets noruporan_assets)
   endif()
 endfunction()
