@@ -39,10 +39,10 @@ Sound* sound_of(int handle) {
 // Without a mixer to decode into, the file is still checked so that a missing or broken
 // WAV gives -1 exactly as it would with sound.
 bool wav_is_readable(const char* path) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav_format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(path, &spec, &buffer, &length) == nullptr) {
+    if (SDL_LoadWAV(path, &wav_format, &buffer, &length) == nullptr) {
         return false;
     }
     SDL_FreeWAV(buffer);
