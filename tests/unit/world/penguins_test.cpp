@@ -6,7 +6,9 @@
 
 #include <vector>
 
+#include "app/game_state.h"
 #include "fake_platform.h"
+#include "run/run_frame.h"
 
 namespace {
 
@@ -258,6 +260,103 @@ TEST_F(Penguins, BeatenPenguinMovesButIsNotDrawn) {
     EXPECT_DOUBLE_EQ(penguins.x[0], 331.0);
     EXPECT_EQ(penguins.grounded[0], 1);
     EXPECT_TRUE(fake_platform::calls_named("DrawImagePivot").empty());
+}
+
+// The run's penguin pass, slot by slot: each penguin is stepped and drawn, then tested
+// against the hero, then its flying effect is moved and drawn, all below the goal flag.
+TEST(PenguinPass, InterleavesPenguinsAndEffectsAndLaunchesABeatenOneAtOnce) {
+    fake_platform::reset();
+    GameState game;
+    load_assets(game.assets);
+    game.scene = Scene::Run;
+    game.tile_map = floor_map();
+    for (int c = 40; c < MAP_COLUMNS; ++c) {
+        game.tile_map.cells[12][c] = Block;
+    }
+    PenguinTable& penguins = game.penguins;
+    // The hero dashes from 300 to 309 this frame; scroll_x becomes 4.
+    game.play.attacking = true;
+    game.play.attack_timer = 1;
+    game.play.attack_ready = 1;
+    // Slot 0 walks into the dash and is beaten.
+    penguins.alive[0] = 1;
+    penguins.x[0] = 330.0;
+    penguins.y[0] = 368.0;
+    penguins.vx[0] = -2.0;
+    penguins.grounded[0] = 1;
+    // Slot 1 was beaten before: still moved in the window, never drawn.
+    penguins.x[1] = 400.0;
+    penguins.y[1] = 200.0;
+    penguins.vx[1] = -2.0;
+    // Slot 2 waits beyond the window.
+    penguins.alive[2] = 1;
+    penguins.x[2] = 1000.0;
+    penguins.y[2] = 368.0;
+    penguins.vx[2] = -2.0;
+    // Slot 3 walks out of reach, with an effect of its own still in flight.
+    penguins.alive[3] = 1;
+    penguins.x[3] = 500.0;
+    penguins.y[3] = 368.0;
+    penguins.vx[3] = -2.0;
+    penguins.grounded[3] = 1;
+    Effect& flying = game.effects[3];
+    flying.active = 1;
+    flying.x = 100.0;
+    flying.y = 100.0;
+    flying.vx = 4.0;
+    flying.vy = -2.0;
+    flying.age = 10;
+    flying.lifetime = 50;
+    flying.image = game.assets.img_penguin;
+    fake_platform::clear_calls();
+
+    run_frame(game);
+
+    ASSERT_EQ(game.play.hero_x, 309.0);
+    EXPECT_EQ(penguins.alive[0], 0);
+    const Effect& launched = game.effects[0];
+    EXPECT_EQ(launched.active, 1);
+    EXPECT_EQ(launched.age, 1) << "moved on the frame of the beat";
+    EXPECT_EQ(launched.x, 328.0);
+    EXPECT_EQ(launched.y, 366.0);
+    EXPECT_DOUBLE_EQ(penguins.x[1], 398.0);
+    EXPECT_DOUBLE_EQ(penguins.y[1], 200.8);
+    EXPECT_EQ(penguins.x[2], 1000.0);
+    EXPECT_EQ(penguins.vy[2], 0.0);
+
+    // Every draw of the penguin picture in call order: x, y, angle; then the goal flag.
+    struct Draw {
+        double x, y, angle;
+    };
+    const std::vector<Draw> expected = {
+        {324, 368, 0.0},      // penguin 0, drawn before the contact test beats it
+        {328, 366, 0.2},      // its effect, started, moved and drawn in the same slot
+        {494, 368, 0.0},      // penguin 3
+        {104, 98, 11 * 0.2},  // effect 3
+    };
+    std::vector<Draw> drawn;
+    std::size_t last_penguin = 0;
+    std::size_t goal = 0;
+    const auto& log = fake_platform::calls();
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        if (log[i].name != "DrawImagePivot") {
+            continue;
+        }
+        const std::vector<double>& n = log[i].numbers;
+        if (n.back() == game.assets.img_penguin) {
+            drawn.push_back({n[0], n[1], n[5]});
+            last_penguin = i;
+        } else if (n.back() == game.assets.img_goal && goal == 0) {
+            goal = i;
+        }
+    }
+    ASSERT_EQ(drawn.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(drawn[k].x, expected[k].x) << "draw " << k;
+        EXPECT_EQ(drawn[k].y, expected[k].y) << "draw " << k;
+        EXPECT_DOUBLE_EQ(drawn[k].angle, expected[k].angle) << "draw " << k;
+    }
+    EXPECT_LT(last_penguin, goal) << "the goal flag and the blocks cover the penguins";
 }
 
 }  // namespace
