@@ -141,12 +141,15 @@ TEST_F(ScreenDrawing, PauseDimsBlocksUnderTheBackground) {
 
 // The barrel turns toward the selected icon and the pointer sits on it.
 TEST_F(ScreenDrawing, CannonAimAndPointerPerStage) {
+    // The angles to the last bit: a single-precision or rearranged aim shows up here.
     struct Case {
         int stage;
         double angle;
         int pointer_x;
     };
-    const Case cases[] = {{1, -1.30763, 120}, {2, -0.60508, 320}, {3, -0.36431, 520}};
+    const Case cases[] = {{1, -1.3076328401056647, 120},
+                          {2, -0.6050790945862528, 320},
+                          {3, -0.3643147210141783, 520}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage);
         fake_platform::clear_calls();
@@ -156,7 +159,7 @@ TEST_F(ScreenDrawing, CannonAimAndPointerPerStage) {
         ASSERT_EQ(barrel.size(), 1u);
         EXPECT_EQ(barrel[0].numbers[0], 75);
         EXPECT_EQ(barrel[0].numbers[1], 410);
-        EXPECT_NEAR(barrel[0].numbers[5], c.angle, 1e-5);
+        EXPECT_EQ(barrel[0].numbers[5], c.angle);
         const auto pointer = draws_of(game.assets.img_pointer);
         ASSERT_EQ(pointer.size(), 1u);
         EXPECT_EQ(pointer[0].numbers[0], c.pointer_x);
