@@ -45,6 +45,93 @@ TEST(DamageTimers, HurtAndKnockbackEndOnlyWhenTheirTimersPassTheirLengths) {
     EXPECT_EQ(play.knockback_timer, 0);
 }
 
+// The sway reads the timer the previous frame left and uses 3.1415, not pi: at 30 and 60
+// frames pi would give a cosine of about 0 and exactly -1.
+TEST(DeathMotion, SwayUsesTheTimerBeforeThisFrameAndTheShortPi) {
+    struct Case {
+        int death_timer;
+        double want_dx;
+        double tolerance;
+    };
+    const Case cases[] = {{0, 1.0, 0.0},
+                          {1, 0.9986296155719, 1e-11},
+                          {30, 4.632679488e-5, 1e-11},
+                          {60, -0.9999999957077, 1e-11},
+                          {120, 0.9999999828306, 1e-11}};
+    for (const Case& c : cases) {
+        PlayState play;
+        play.hero_x = 1000.0;
+        play.hero_y = 250.0;
+        play.scroll_speed = 6.3;
+        play.death_timer = c.death_timer;
+        death_motion(play);
+        EXPECT_NEAR(play.hero_x - 1000.0, c.want_dx, c.tolerance) << c.death_timer;
+        EXPECT_EQ(play.hero_y, 249.0);
+        EXPECT_EQ(play.scroll_speed, 0.0);
+        EXPECT_EQ(play.death_timer, c.death_timer);
+    }
+}
+
+// One death step: which calls it makes, in which order, with the timer it had before.
+TEST(DeathStep, SoundsRingFadeAndHandOverInOrder) {
+    struct Case {
+        int timer_before;
+        std::vector<std::string> calls;
+        int scene_after, timer_after;
+    };
+    const std::string ring = "DrawImagePivot 103,44";
+    const std::vector<Case> cases = {
+        {0, {"HaltSound", "StartSound", ring}, Scene::Run, 1},
+        {1, {ring}, Scene::Run, 2},
+        {179, {ring}, Scene::Run, 180},
+        // The fade's brightness is set after the ring, so the ring shows the frame before's.
+        {180, {ring, "SetTint 230,230"}, Scene::Run, 181},
+        {184, {ring, "SetTint 128,128"}, Scene::Run, 185},
+        {189, {ring, "SetTint 0,0"}, Scene::Run, 190},
+        {199, {ring, "SetTint -255,-255"}, Scene::Run, 200},
+        {200, {ring, "SetTint -280,-280"}, Scene::ReturnToSelect, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timer_before);
+        fake_platform::reset();
+        Assets assets;
+        load_assets(assets);
+        fake_platform::clear_calls();
+        PlayState play;
+        play.hp = 0;
+        play.hero_y = 49.9;
+        play.scroll_speed = 2.0;
+        play.death_timer = c.timer_before;
+        int scene = Scene::Run;
+        step_death_sequence(play, 100.5, scene, assets);
+        std::vector<std::string> calls;
+        for (const auto& call : fake_platform::calls()) {
+            std::string line = call.name;
+            if (call.name == "DrawImagePivot" || call.name == "SetTint") {
+                line += " " + std::to_string(static_cast<int>(call.numbers[0])) + "," +
+                        std::to_string(static_cast<int>(call.numbers[1]));
+            }
+            calls.push_back(line);
+        }
+        EXPECT_EQ(calls, c.calls);
+        if (c.timer_before >= 189) {
+            EXPECT_EQ(fake_platform::draw_state().tint[0], 0);  // clamped by the platform
+        }
+        if (c.timer_before == 0) {
+            EXPECT_EQ(run_test::sounds("HaltSound"), std::vector<std::string>{"sound/stage.wav"});
+            EXPECT_EQ(run_test::sounds(), std::vector<std::string>{"sound/dead.wav"});
+            EXPECT_EQ(fake_platform::calls_named("StartSound")[0].numbers[1], kSoundOnce);
+        }
+        const auto rings = run_test::draws_of(assets.img_angel_ring);
+        ASSERT_EQ(rings.size(), 1u);
+        EXPECT_EQ(rings[0].numbers[2], 16);  // pivot at the ring's centre pixel
+        EXPECT_EQ(rings[0].numbers[3], 16);
+        EXPECT_EQ(scene, c.scene_after);
+        EXPECT_EQ(play.death_timer, c.timer_after);
+        EXPECT_EQ(play.scroll_speed, 0.0);
+    }
+}
+
 class Squeeze : public run_test::RunTest {
   protected:
     // The hero at (300, 368), its right side against column 9, the margin pushing it.
