@@ -201,6 +201,8 @@ TEST_F(TextTest, CharactersSeenBeforeAreDrawnWithoutAllocating) {
     PrintTextWithFont(0, 0, MakeColor(255, 255, 255), menu, "ノルポラン！ %d:%d 漢", 12, 34);
     PrintText(0, 40, MakeColor(255, 255, 255), "TIME %.lf km/h", 20.0);
     PutText(0, 80, "はじめからやりなおす", MakeColor(255, 255, 255));
+    // The menus' cursor arrow, drawn in every pass of the title, erase and pause menus.
+    PrintTextWithFont(0, 120, MakeColor(255, 255, 255), menu, "→");
     counting = false;
     EXPECT_EQ(allocations.load(), 0);
     EXPECT_GT(count_lit(back_buffer()), 100);

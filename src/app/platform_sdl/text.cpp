@@ -49,7 +49,7 @@ Font* default_font = nullptr;
 // Characters every font renders when it is made: ASCII and the game's Japanese texts.
 constexpr const char kJapaneseWarmUp[] =
     "\u3000あいえおかがけさしじすそたつづてでなはびぶまめもやよらりるれろを"
-    "アイクゴシジスタッテデノポムラリルンー全去度消速！？ＤＭＮＯＰＳＵＷ";
+    "アイクゴシジスタッテデノポムラリルンー全去度消速！？ＤＭＮＯＰＳＵＷ→";
 
 // The face of `monospace` for Japanese; the match falls back to a Latin face when no
 // Japanese one is installed, so it is checked for あ.
