@@ -180,6 +180,19 @@ TEST_F(Squeeze, TheLastPointLeavesTheHeroWhereItWas) {
     EXPECT_EQ(play().hp, 0);
     EXPECT_EQ(play().hero_y, 368.0);
     EXPECT_EQ(run_test::sounds().size(), 1u);
+
+    // The dead hero keeps its last flags; once the guard has run out it is squeezed again,
+    // silently, and still loses speed and a point.
+    play().squeeze_guard = false;
+    play().squeeze_timer = 0;
+    play().scroll_speed = 0.0;
+    fake_platform::clear_calls();
+    squeeze();
+    EXPECT_EQ(play().hp, -1);
+    EXPECT_EQ(play().scroll_speed, -1.0);
+    EXPECT_EQ(play().hero_y, 368.0);
+    EXPECT_TRUE(play().squeeze_guard);
+    EXPECT_TRUE(run_test::sounds().empty());
 }
 
 TEST_F(Squeeze, NeedsTheBlockAndTheMarginInTheSameFrame) {
