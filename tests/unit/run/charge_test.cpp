@@ -120,6 +120,28 @@ TEST_F(ChargeTimeline, AfterimageIsDrawnTranslucentAndTintedThenPutBack) {
     EXPECT_EQ(names[4], "SetBlend 0,255");
 }
 
+TEST_F(ChargeTimeline, AChargeInTheAirFliesLevelThenFalls) {
+    frame(false);
+    hold_keys({Key::Z});
+    run_frame(game);  // the jump
+    for (int n = 0; n < 3; ++n) {
+        hold_keys({Key::Z});
+        run_frame(game);
+    }
+    ASSERT_LT(game.play.hero_vy, 0.0);
+    frame(true);  // F: still rising this frame
+    const double height = game.play.hero_y;
+    for (int n = 1; n <= 20; ++n) {
+        frame(false);
+        EXPECT_EQ(game.play.hero_y, height) << "F+" << n;
+        EXPECT_EQ(game.play.hero_vy, 0.0) << "F+" << n;
+    }
+    EXPECT_EQ(game.play.attack_ready, 0);  // ended in the air
+    frame(false);
+    EXPECT_EQ(game.play.hero_vy, 0.8);  // gravity again from rest
+    EXPECT_EQ(game.play.hero_y, height + 0.8);
+}
+
 // One frame of the charge button with these inputs; returns (attacking, timer, ready).
 class ChargeButton : public run_test::RunTest {
   protected:
@@ -252,6 +274,17 @@ TEST_F(TouchPenguin, ChargingBeatsItAndLaunchesItsEffectFromItsScreenPlace) {
     EXPECT_EQ(game.penguins.alive[6], 0);
     EXPECT_EQ(play().scroll_speed, 6.0);
     EXPECT_EQ(game.effects[6].x, 77.0);
+}
+
+TEST_F(TouchPenguin, BlinkingAfterAHitDoesNotStopACharge) {
+    play().hurt = true;
+    play().hurt_timer = 30;
+    play().attacking = true;
+    place(8, -10.0, 10.0);
+    touch(8);
+    EXPECT_EQ(game.penguins.alive[8], 0);
+    EXPECT_EQ(play().scroll_speed, 5.0);
+    EXPECT_EQ(game.effects[8].active, 1);
 }
 
 TEST_F(TouchPenguin, WithoutChargingItIsAHitAndTwoPenguinsInOneFrameCostOnePoint) {
