@@ -132,6 +132,25 @@ TEST(DeathStep, SoundsRingFadeAndHandOverInOrder) {
     }
 }
 
+// The ring's place is truncated after the offsets are added: a hero swayed past the left
+// screen edge, or risen near the top, puts it on 0 rather than on the pixel beyond.
+TEST(DeathStep, RingPlaceTruncatesTowardZeroAfterTheOffsets) {
+    fake_platform::reset();
+    Assets assets;
+    load_assets(assets);
+    PlayState play;
+    play.hp = 0;
+    play.hero_y = 2.5;
+    play.death_timer = 40;
+    int scene = Scene::Run;
+    fake_platform::clear_calls();
+    step_death_sequence(play, -2.5, scene, assets);
+    const auto rings = run_test::draws_of(assets.img_angel_ring);
+    ASSERT_EQ(rings.size(), 1u);
+    EXPECT_EQ(rings[0].numbers[0], 0);   // trunc(0.5)
+    EXPECT_EQ(rings[0].numbers[1], -2);  // trunc(-2.5)
+}
+
 class Squeeze : public run_test::RunTest {
   protected:
     // The hero at (300, 368), its right side against column 9, the margin pushing it.
@@ -200,15 +219,18 @@ TEST_F(Squeeze, NeedsTheBlockAndTheMarginInTheSameFrame) {
         std::string name;
         int block_row, block_column;  // -1: no block
         double hero_y;
-        bool at_left_edge, blocked_right, squeezed;
+        bool at_left_edge, blocked_right;
+        bool wall_seen;  // the right-wall test finds the block
+        bool squeezed;
     };
     const std::vector<Case> cases = {
-        {"block beside the top row", 10, 9, 350.0, true, false, true},
-        {"block beside the bottom row", 11, 9, 350.0, true, false, true},
-        {"block one column further", 11, 10, 368.0, true, false, false},
-        {"block only", 11, 9, 368.0, false, false, false},
-        {"margin only", -1, 0, 368.0, true, false, false},
-        {"right margin flag and left margin", -1, 0, 368.0, true, true, true},
+        {"block beside the top row", 10, 9, 350.0, true, false, true, true},
+        {"block beside the bottom row", 11, 9, 350.0, true, false, true, true},
+        {"block one column further", 11, 10, 368.0, true, false, false, false},
+        {"block just below the bottom row", 11, 9, 336.0, true, false, false, false},
+        {"block only", 11, 9, 368.0, false, false, true, false},
+        {"margin only", -1, 0, 368.0, true, false, false, false},
+        {"right margin flag and left margin", -1, 0, 368.0, true, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,8 +243,7 @@ TEST_F(Squeeze, NeedsTheBlockAndTheMarginInTheSameFrame) {
         play().blocked_right = c.blocked_right;
         squeeze();
         EXPECT_EQ(play().hp, c.squeezed ? 2 : 3);
-        EXPECT_EQ(play().blocked_right,
-                  (c.block_row >= 0 && c.block_column == 9) || c.blocked_right);
+        EXPECT_EQ(play().blocked_right, c.wall_seen || c.blocked_right);
     }
 }
 

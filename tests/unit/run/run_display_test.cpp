@@ -117,6 +117,16 @@ TEST_F(RunDisplay, HeroLooks) {
     }
 }
 
+TEST_F(RunDisplay, DeadHerosRingIsPlacedAfterTheOffsetIsTaken) {
+    play().hp = 0;
+    play().hero_y = 39.5;  // risen near the top: 39.5 - 40 truncates to 0, not -1
+    draw_hero(play(), -0.5, game.assets);
+    const auto rings = run_test::draws_of(game.assets.img_angel_ring, "DrawImageAt");
+    ASSERT_EQ(rings.size(), 1u);
+    EXPECT_EQ(rings[0].numbers[0], 0);
+    EXPECT_EQ(rings[0].numbers[1], 0);
+}
+
 TEST_F(RunDisplay, GoSignAndNormalLookOfOtherScenes) {
     draw_go_sign(game.assets);
     play().hp = 0;  // the countdown and stage clear always show the normal look

@@ -137,6 +137,46 @@ TEST_F(RunFrame, PauseHeldInTheGoalFrameWinsAfterTheSave) {
     EXPECT_EQ(stat("savedata.dat", &info), 0);
 }
 
+TEST_F(RunFrame, ChargePressedWhileTouchingAPenguinBeatsItInThatFrame) {
+    run_test::flat_ground(game.tile_map);
+    frame();  // standing arms the charge
+    game.penguins.alive[0] = 1;
+    game.penguins.x[0] = play().hero_x + 6.0;
+    game.penguins.y[0] = 368.0;
+    game.penguins.vx[0] = -2.0;
+    game.penguins.grounded[0] = 1;
+    hold_keys({Key::X});
+    frame();
+    EXPECT_EQ(game.penguins.alive[0], 0);
+    EXPECT_EQ(play().hp, 3);
+    EXPECT_EQ(run_test::sounds(), (std::vector<std::string>{"sound/atack.wav", "sound/beat.wav"}));
+}
+
+TEST_F(RunFrame, DyingInTheGoalFrameClearsFirstThenStartsTheDeath) {
+    run_test::TempFolder folder;
+    run_test::flat_ground(game.tile_map);
+    play().scroll_x = 12160.0;
+    play().scroll_speed = 0.0;
+    play().hero_x = 12478.0;
+    play().hero_vx = 3.0;
+    play().hp = 1;
+    game.penguins.alive[0] = 1;
+    game.penguins.x[0] = 12492.0;
+    game.penguins.y[0] = 368.0;
+    game.penguins.vx[0] = -2.0;
+    game.penguins.grounded[0] = 1;
+    hold_keys({Key::Right});
+    frame();
+    EXPECT_EQ(play().hp, 0);
+    EXPECT_GT(play().hero_x, 12480.0);
+    EXPECT_EQ(run_test::sounds(),
+              (std::vector<std::string>{"sound/damage.wav", "sound/clear.wav", "sound/dead.wav"}));
+    EXPECT_EQ(run_test::sounds("HaltSound"),
+              (std::vector<std::string>{"sound/stage.wav", "sound/stage.wav"}));
+    EXPECT_EQ(game.scene, Scene::StageClear);
+    EXPECT_EQ(play().death_timer, 1);
+}
+
 // Whole runs over the stage files of tests/fixtures/run, copied into a fresh folder.
 class RunScenario : public RunFrame {
   protected:
