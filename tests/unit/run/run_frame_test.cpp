@@ -177,6 +177,46 @@ TEST_F(RunFrame, DyingInTheGoalFrameClearsFirstThenStartsTheDeath) {
     EXPECT_EQ(play().death_timer, 1);
 }
 
+TEST_F(RunFrame, GoSignWheneverTheSecondsAreZero) {
+    struct Case {
+        int minutes, seconds, tenths;
+        bool shown;
+    };
+    const Case cases[] = {
+        {0, 0, 9, true}, {0, 1, 0, false}, {1, 0, 0, true}, {2, 0, 5, true}, {1, 59, 9, false}};
+    for (const Case& c : cases) {
+        play() = PlayState{};
+        play().time_minutes = c.minutes;
+        play().time_seconds = c.seconds;
+        play().time_tenths = c.tenths;
+        frame();
+        const auto printed = run_test::texts();
+        EXPECT_EQ(std::count(printed.begin(), printed.end(), "GO!"), c.shown ? 1 : 0)
+            << c.minutes << ":" << c.seconds << "." << c.tenths;
+    }
+}
+
+TEST_F(RunFrame, AnEffectEndedByItsUpdateIsStillDrawnThatFrame) {
+    run_test::flat_ground(game.tile_map);
+    Effect& effect = game.effects[7];
+    effect.active = 1;
+    effect.x = 200.0;
+    effect.y = 100.0;
+    effect.vx = 4.0;
+    effect.vy = -2.0;
+    effect.age = 50;
+    effect.lifetime = 50;
+    effect.image = game.assets.img_penguin;
+    frame();
+    EXPECT_EQ(effect.active, 0);
+    const auto draws = run_test::draws_of(game.assets.img_penguin);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].numbers[0], 204);
+    EXPECT_EQ(draws[0].numbers[1], 98);
+    frame();
+    EXPECT_TRUE(run_test::draws_of(game.assets.img_penguin).empty());
+}
+
 // Whole runs over the stage files of tests/fixtures/run, copied into a fresh folder.
 class RunScenario : public RunFrame {
   protected:
