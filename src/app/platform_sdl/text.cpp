@@ -283,27 +283,31 @@ int MakeFont(int size, int thickness, int edged) {
     return static_cast<int>(fonts.size()) - 1;
 }
 
-void PrintText(int x, int y, Color color, const char* format, ...) {
-    if (default_font == nullptr || format == nullptr) {
+namespace {
+
+// Formats into the one fixed buffer, so printing allocates nothing.
+void draw_formatted(Font* font, int x, int y, Color color, const char* format, va_list arguments) {
+    if (font == nullptr || format == nullptr) {
         return;
     }
+    std::vsnprintf(format_buffer, sizeof format_buffer, format, arguments);
+    draw_text(font, x, y, color, format_buffer);
+}
+
+}  // namespace
+
+void PrintText(int x, int y, Color color, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(format_buffer, sizeof format_buffer, format, arguments);
+    draw_formatted(default_font, x, y, color, format, arguments);
     va_end(arguments);
-    draw_text(default_font, x, y, color, format_buffer);
 }
 
 void PrintTextWithFont(int x, int y, Color color, int font, const char* format, ...) {
-    Font* found = font_of(font);
-    if (found == nullptr || format == nullptr) {
-        return;
-    }
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(format_buffer, sizeof format_buffer, format, arguments);
+    draw_formatted(font_of(font), x, y, color, format, arguments);
     va_end(arguments);
-    draw_text(found, x, y, color, format_buffer);
 }
 
 void PutText(int x, int y, const char* text, Color color) {
