@@ -23,9 +23,9 @@ constexpr int Down = 1 << 0;
 constexpr int Left = 1 << 1;
 constexpr int Right = 1 << 2;
 constexpr int Up = 1 << 3;
-constexpr int Button1 = 1 << 4;   // A: decide and jump
-constexpr int Button2 = 1 << 5;   // B: cancel and charge
-constexpr int Button10 = 1 << 13; // right-stick press: pause
+constexpr int Button1 = 1 << 4;    // A: decide and jump
+constexpr int Button2 = 1 << 5;    // B: cancel and charge
+constexpr int Button10 = 1 << 13;  // right-stick press: pause
 }  // namespace PadBit
 
 // A control is held when its key is down or its pad bit is set; the two are tested apart.
@@ -46,16 +46,16 @@ constexpr Control kPause{Key::Space, PadBit::Button10};
 
 // Cursor, latch and page fields of the menu scenes; one instance owned by the main loop.
 struct MenuState {
-    int menu_cursor = 1;    // row of the title menu, the erase dialog or the pause menu
-    int cursor_step = 0;    // press counter of those three menus
-    int decide_latch = 0;   // latch of decide, shared by all menu scenes
-    int back_latch = 0;     // latch of cancel in the how-to-play pages
-    int help_page = 1;      // how-to-play page, 1 or 2
-    int erase_phase = 0;    // 0 while the erase dialog asks, 1 while it shows its result
-    int title_run_x = -40;  // screen x of the hero running across the title
-    int selected_stage = 1; // chosen stage, 1..3
-    int stage_step = 0;     // press counter of the stage-select screen
-    int fade_timer = 0;     // frame counter of the return to stage select
+    int menu_cursor = 1;     // row of the title menu, the erase dialog or the pause menu
+    int cursor_step = 0;     // press counter of those three menus
+    int decide_latch = 0;    // latch of decide, shared by all menu scenes
+    int back_latch = 0;      // latch of cancel in the how-to-play pages
+    int help_page = 1;       // how-to-play page, 1 or 2
+    int erase_phase = 0;     // 0 while the erase dialog asks, 1 while it shows its result
+    int title_run_x = -40;   // screen x of the hero running across the title
+    int selected_stage = 1;  // chosen stage, 1..3
+    int stage_step = 0;      // press counter of the stage-select screen
+    int fade_timer = 0;      // frame counter of the return to stage select
 };
 
 // True when the control's key is down or its bit is set in pad.

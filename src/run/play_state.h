@@ -36,8 +36,12 @@ struct PlayState {
 };
 
 // The hero's x on the screen; derived, never stored.
-inline double hero_screen_x(const PlayState& play) { return play.hero_x - play.scroll_x; }
+inline double hero_screen_x(const PlayState& play) {
+    return play.hero_x - play.scroll_x;
+}
 
 // The countdown counts its frames in the storage of time_frames, so that Run always starts
 // with time_frames at 0 once the countdown has set it back.
-inline int& countdown_timer(PlayState& play) { return play.time_frames; }
+inline int& countdown_timer(PlayState& play) {
+    return play.time_frames;
+}

@@ -8,15 +8,15 @@ constexpr int EFFECT_SLOTS = 30;
 
 // One sprite; fields of a record whose active is 0 are never read.
 struct Effect {
-    double x = 0.0;              // centre x in screen pixels
-    double y = 0.0;              // centre y in screen pixels
-    double vx = 0.0;             // pixels per frame added to x
-    double vy = 0.0;             // pixels per frame added to y, downward positive
-    std::int32_t active = 0;     // 1 while moved and drawn
-    std::int32_t age = 0;        // frames lived, incremented before each drawing
-    std::int32_t lifetime = 0;   // the effect ends once age exceeds it
-    std::int32_t image = -1;     // image handle
-    double angle = 0.0;          // base rotation in radians
+    double x = 0.0;             // centre x in screen pixels
+    double y = 0.0;             // centre y in screen pixels
+    double vx = 0.0;            // pixels per frame added to x
+    double vy = 0.0;            // pixels per frame added to y, downward positive
+    std::int32_t active = 0;    // 1 while moved and drawn
+    std::int32_t age = 0;       // frames lived, incremented before each drawing
+    std::int32_t lifetime = 0;  // the effect ends once age exceeds it
+    std::int32_t image = -1;    // image handle
+    double angle = 0.0;         // base rotation in radians
 };
 
 // One effect per penguin slot.

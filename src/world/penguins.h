@@ -9,10 +9,10 @@ constexpr int PENGUIN_SLOTS = 30;
 
 // Six parallel columns indexed by slot; all zero at start-up and after every reset.
 struct PenguinTable {
-    double x[PENGUIN_SLOTS] = {};              // centre x in world pixels
-    double y[PENGUIN_SLOTS] = {};              // centre y in pixels
-    double vx[PENGUIN_SLOTS] = {};             // -2.0 from the spawn on
-    double vy[PENGUIN_SLOTS] = {};             // downward positive
+    double x[PENGUIN_SLOTS] = {};               // centre x in world pixels
+    double y[PENGUIN_SLOTS] = {};               // centre y in pixels
+    double vx[PENGUIN_SLOTS] = {};              // -2.0 from the spawn on
+    double vy[PENGUIN_SLOTS] = {};              // downward positive
     std::int32_t grounded[PENGUIN_SLOTS] = {};  // written by the tile collision
     std::int32_t alive[PENGUIN_SLOTS] = {};     // 1 from the spawn until beaten
 };

@@ -21,7 +21,9 @@ void record(const char* name, std::vector<double> numbers, std::string text = ""
     call_log.push_back(Call{name, std::move(numbers), std::move(text)});
 }
 
-int clamp255(int value) { return std::clamp(value, 0, 255); }
+int clamp255(int value) {
+    return std::clamp(value, 0, 255);
+}
 
 std::string format_text(const char* format, va_list args) {
     char buffer[1024];
@@ -47,11 +49,19 @@ void reset() {
     start_fails = false;
 }
 
-void close_window_at_pump(int n) { pumps_until_closed = n; }
-void set_start_fails(bool fails) { start_fails = fails; }
+void close_window_at_pump(int n) {
+    pumps_until_closed = n;
+}
+void set_start_fails(bool fails) {
+    start_fails = fails;
+}
 
-const std::vector<Call>& calls() { return call_log; }
-void clear_calls() { call_log.clear(); }
+const std::vector<Call>& calls() {
+    return call_log;
+}
+void clear_calls() {
+    call_log.clear();
+}
 
 std::vector<Call> calls_named(const std::string& name) {
     std::vector<Call> out;
@@ -63,10 +73,18 @@ std::vector<Call> calls_named(const std::string& name) {
     return out;
 }
 
-void set_key(int scan_code, bool down) { keys[scan_code & 255] = down; }
-void release_all_keys() { std::fill(std::begin(keys), std::end(keys), false); }
-void set_pad(int bits) { pad_bits = bits; }
-const DrawState& draw_state() { return state; }
+void set_key(int scan_code, bool down) {
+    keys[scan_code & 255] = down;
+}
+void release_all_keys() {
+    std::fill(std::begin(keys), std::end(keys), false);
+}
+void set_pad(int bits) {
+    pad_bits = bits;
+}
+const DrawState& draw_state() {
+    return state;
+}
 
 std::string path_of(int handle) {
     auto found = loaded_paths.find(handle);
@@ -77,22 +95,40 @@ std::string path_of(int handle) {
 
 using fake_platform::record;
 
-void SetWindowed(int flag) { record("SetWindowed", {double(flag)}); }
+void SetWindowed(int flag) {
+    record("SetWindowed", {double(flag)});
+}
 void SetScreenMode(int w, int h, int bits, int refresh) {
     record("SetScreenMode", {double(w), double(h), double(bits), double(refresh)});
 }
-void SetWindowCaption(const char* text) { record("SetWindowCaption", {}, text); }
-void SetWindowIconResource(int id) { record("SetWindowIconResource", {double(id)}); }
-void SetWindowScale(double x, double y) { record("SetWindowScale", {x, y}); }
+void SetWindowCaption(const char* text) {
+    record("SetWindowCaption", {}, text);
+}
+void SetWindowIconResource(int id) {
+    record("SetWindowIconResource", {double(id)});
+}
+void SetWindowScale(double x, double y) {
+    record("SetWindowScale", {x, y});
+}
 int PlatformStart() {
     record("PlatformStart", {});
     return fake_platform::start_fails ? -1 : 0;
 }
-void PlatformStop() { record("PlatformStop", {}); }
-void SetDrawTargetBack() { record("SetDrawTargetBack", {}); }
-void ShowMouseCursor(int flag) { record("ShowMouseCursor", {double(flag)}); }
-void ClearTarget() { record("ClearTarget", {}); }
-void PresentFrame() { record("PresentFrame", {}); }
+void PlatformStop() {
+    record("PlatformStop", {});
+}
+void SetDrawTargetBack() {
+    record("SetDrawTargetBack", {});
+}
+void ShowMouseCursor(int flag) {
+    record("ShowMouseCursor", {double(flag)});
+}
+void ClearTarget() {
+    record("ClearTarget", {});
+}
+void PresentFrame() {
+    record("PresentFrame", {});
+}
 int PumpMessages() {
     record("PumpMessages", {});
     int& left = fake_platform::pumps_until_closed;
@@ -122,7 +158,9 @@ void SetTint(int r, int g, int b) {
     fake_platform::state.tint[1] = fake_platform::clamp255(g);
     fake_platform::state.tint[2] = fake_platform::clamp255(b);
 }
-int LoadImageFile(const char* path) { return fake_platform::load("LoadImageFile", path); }
+int LoadImageFile(const char* path) {
+    return fake_platform::load("LoadImageFile", path);
+}
 void DrawImageAt(int x, int y, int image) {
     if (image != -1) {
         record("DrawImageAt", {double(x), double(y), double(image)});
@@ -134,8 +172,7 @@ void DrawImagePivot(int x, int y, int px, int py, double scale, double angle, in
                {double(x), double(y), double(px), double(py), scale, angle, double(image)});
     }
 }
-void DrawImagePivotXY(int x, int y, int px, int py, double sx, double sy, double angle,
-                      int image) {
+void DrawImagePivotXY(int x, int y, int px, int py, double sx, double sy, double angle, int image) {
     if (image != -1) {
         record("DrawImagePivotXY",
                {double(x), double(y), double(px), double(py), sx, sy, angle, double(image)});
@@ -169,7 +206,9 @@ void PrintTextWithFont(int x, int y, Color color, int font, const char* format, 
 void PutText(int x, int y, const char* text, Color color) {
     record("PutText", {double(x), double(y), double(color)}, text);
 }
-int LoadSoundFile(const char* path) { return fake_platform::load("LoadSoundFile", path); }
+int LoadSoundFile(const char* path) {
+    return fake_platform::load("LoadSoundFile", path);
+}
 void StartSound(int sound, int mode) {
     if (sound != -1) {
         record("StartSound", {double(sound), double(mode)}, fake_platform::path_of(sound));
@@ -183,4 +222,6 @@ void HaltSound(int sound) {
 int IsKeyDown(int scan_code) {
     return scan_code >= 0 && scan_code < 256 && fake_platform::keys[scan_code] ? 1 : 0;
 }
-int ReadPadBits(int number) { return number == 1 ? fake_platform::pad_bits : 0; }
+int ReadPadBits(int number) {
+    return number == 1 ? fake_platform::pad_bits : 0;
+}

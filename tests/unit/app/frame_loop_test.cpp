@@ -1,11 +1,12 @@
 // Start-up order, the pass, and the ways the program ends.
+#include "app/frame_loop.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/frame_loop.h"
 #include "app/game_state.h"
 #include "app/input.h"
 #include "fake_platform.h"
@@ -15,7 +16,7 @@ namespace {
 using fake_platform::calls_named;
 
 class FrameLoop : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fake_platform::reset();
         game = std::make_unique<GameState>();
@@ -77,10 +78,10 @@ TEST_F(FrameLoop, ClosingTheWindowEndsWithZeroAfterThePresentAndStops) {
     game->scene = 0;
     fake_platform::close_window_at_pump(3);
     EXPECT_EQ(main_loop(*game), 0);
-    EXPECT_EQ(loop_call_names(),
-              (std::vector<std::string>{"PumpMessages", "ClearTarget", "PresentFrame",
-                                        "PumpMessages", "ClearTarget", "PresentFrame",
-                                        "PumpMessages", "PlatformStop"}));
+    EXPECT_EQ(
+        loop_call_names(),
+        (std::vector<std::string>{"PumpMessages", "ClearTarget", "PresentFrame", "PumpMessages",
+                                  "ClearTarget", "PresentFrame", "PumpMessages", "PlatformStop"}));
 }
 
 TEST_F(FrameLoop, WindowClosedBeforeTheFirstPassRunsNoPass) {

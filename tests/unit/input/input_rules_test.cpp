@@ -15,7 +15,7 @@ struct Held {
 };
 
 class InputRules : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { fake_platform::reset(); }
 
     // Runs one pass of the press-counter rule with exactly these inputs held.
