@@ -14,13 +14,9 @@ constexpr const char* kTemporaryFile = "savedata.dat.tmp";
 constexpr int kValueCount = 4 * STAGE_COUNT;
 constexpr int kFileSize = 4 * kValueCount;
 
+// The defaults (99:59.9, not cleared) live in the record's own initialisers.
 void set_defaults(RecordTable& records) {
-    for (int stage = 0; stage < STAGE_COUNT; ++stage) {
-        records.best_tenths[stage] = 9;
-        records.best_seconds[stage] = 59;
-        records.best_minutes[stage] = 99;
-        records.cleared[stage] = 0;
-    }
+    records = RecordTable{};
 }
 
 // The twelve values in file order: all tenths, all seconds, all minutes, all cleared marks.

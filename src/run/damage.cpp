@@ -17,6 +17,18 @@ constexpr double kFallOutLine = 500.0;
 constexpr int kFadeStart = 180;
 constexpr int kHandOver = 200;
 
+// A flag that stays set for `length` frames: its timer counts while it is set, and the
+// frame in which the timer passes the length clears both.
+void count_down_flag(bool& flag, int& timer, int length) {
+    if (flag) {
+        timer += 1;
+        if (timer > length) {
+            flag = false;
+            timer = 0;
+        }
+    }
+}
+
 }  // namespace
 
 void apply_knockback(PlayState& play) {
@@ -64,30 +76,12 @@ void check_squeeze(PlayState& play, const TileMap& tile_map, int damage_sound) {
         }
     }
 
-    if (play.squeeze_guard) {
-        play.squeeze_timer += 1;
-        if (play.squeeze_timer > kSqueezeGuardLength) {
-            play.squeeze_guard = false;
-            play.squeeze_timer = 0;
-        }
-    }
+    count_down_flag(play.squeeze_guard, play.squeeze_timer, kSqueezeGuardLength);
 }
 
 void tick_damage_timers(PlayState& play) {
-    if (play.hurt) {
-        play.hurt_timer += 1;
-        if (play.hurt_timer > kHurtLength) {
-            play.hurt = false;
-            play.hurt_timer = 0;
-        }
-    }
-    if (play.knockback) {
-        play.knockback_timer += 1;
-        if (play.knockback_timer > kKnockbackLength) {
-            play.knockback = false;
-            play.knockback_timer = 0;
-        }
-    }
+    count_down_flag(play.hurt, play.hurt_timer, kHurtLength);
+    count_down_flag(play.knockback, play.knockback_timer, kKnockbackLength);
 }
 
 void death_motion(PlayState& play) {
