@@ -3,10 +3,11 @@
 #include "app/game_state.h"
 #include "app/input.h"
 #include "app/platform.h"
+#include "world/geometry.h"
 
 int start_up(GameState& game) {
     SetWindowed(1);
-    SetScreenMode(640, 480, 32, 60);
+    SetScreenMode(SCREEN_WIDTH, SCREEN_HEIGHT, 32, 60);
     SetWindowIconResource(100);
     SetWindowScale(1.0, -1.0);
     SetWindowCaption("ノルポラン！");
@@ -15,7 +16,7 @@ int start_up(GameState& game) {
     }
     SetDrawTargetBack();
     ShowMouseCursor(1);
-    game.scene = Title;
+    game.scene = Scene::Title;
     load_assets(game.assets);
     load_records(game.records);
     StartSound(game.assets.snd_title, kSoundLoop);
@@ -34,7 +35,7 @@ PassEnd finish_pass(GameState& game) {
     }
     if (IsKeyDown(Key::One) != 0) {
         // No latch: every pass with the key held writes the file again.
-        SaveScreenPng(0, 0, 640, 480, "screenshot.png");
+        SaveScreenPng(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, "screenshot.png");
     }
     if (IsKeyDown(Key::Escape) != 0) {
         return {true, -1};

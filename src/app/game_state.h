@@ -19,7 +19,7 @@ struct GameState {
     TileMap tile_map;
     PenguinTable penguins;
     EffectTable effects{};
-    int scene = Title;
+    Scene scene = Scene::Title;
     // Set by the title menu's quit entry: the program ends with -1 right after the step.
     bool quit_requested = false;
 };

@@ -6,31 +6,31 @@
 
 void step_scene(GameState& game) {
     switch (game.scene) {
-        case Title:
+        case Scene::Title:
             step_title(game);
             break;
-        case StageSelect:
+        case Scene::StageSelect:
             step_stage_select(game);
             break;
-        case Run:
+        case Scene::Run:
             run_frame(game);
             break;
-        case Countdown:
+        case Scene::Countdown:
             step_countdown(game);
             break;
-        case ReturnToSelect:
+        case Scene::ReturnToSelect:
             step_return_to_select(game);
             break;
-        case StageClear:
+        case Scene::StageClear:
             step_stage_clear(game);
             break;
-        case EraseRecords:
+        case Scene::EraseRecords:
             step_erase_records(game);
             break;
-        case HowToPlay:
+        case Scene::HowToPlay:
             step_how_to_play(game);
             break;
-        case Pause:
+        case Scene::Pause:
             step_pause(game);
             break;
         default:

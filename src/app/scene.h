@@ -1,8 +1,8 @@
 // The nine screens of the game and the dispatch to the step of the current one.
 #pragma once
 
-// Scene numbers; fixed, never stored in a file.
-enum Scene : int {
+// The screens by number. The numbers are fixed: the runner's trace writes them.
+enum class Scene : int {
     Title = 1,
     StageSelect = 2,
     Run = 3,

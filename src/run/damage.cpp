@@ -91,7 +91,7 @@ void death_motion(PlayState& play) {
     play.hero_y -= 1.0;
 }
 
-void step_death_sequence(PlayState& play, double screen_x, int& scene, const Assets& assets) {
+void step_death_sequence(PlayState& play, double screen_x, Scene& scene, const Assets& assets) {
     play.death_timer += 1;
     play.scroll_speed = 0.0;
     if (play.death_timer == 1) {
@@ -108,7 +108,7 @@ void step_death_sequence(PlayState& play, double screen_x, int& scene, const Ass
         SetTint(brightness, brightness, brightness);
     }
     if (play.death_timer > kHandOver) {
-        scene = ReturnToSelect;
+        scene = Scene::ReturnToSelect;
         play.death_timer = 0;
     }
 }

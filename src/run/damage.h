@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/assets.h"
+#include "app/scene.h"
 #include "run/play_state.h"
 #include "world/tile_map.h"
 
@@ -26,4 +27,4 @@ void death_motion(PlayState& play);
 
 // One frame of the death sequence: music, angel ring, fade and the hand-over to
 // ReturnToSelect. The fade's tint is left in force on purpose.
-void step_death_sequence(PlayState& play, double screen_x, int& scene, const Assets& assets);
+void step_death_sequence(PlayState& play, double screen_x, Scene& scene, const Assets& assets);

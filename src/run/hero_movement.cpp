@@ -4,6 +4,7 @@
 #include "app/platform.h"
 #include "run/scroll.h"
 #include "world/collision.h"
+#include "world/falling.h"
 
 namespace {
 
@@ -13,8 +14,6 @@ constexpr double kLeftLimit = -3.0;
 constexpr double kDeadBand = 1.0;
 constexpr double kJumpVelocity = -15.0;
 constexpr double kEarlyRelease = -7.0;
-constexpr double kGravity = 0.8;
-constexpr double kFallCap = 15.0;
 
 }  // namespace
 
@@ -73,10 +72,7 @@ void update_vertical(PlayState& play, int pad, int jump_sound) {
     if (!control_held(kJump, pad) && play.hero_vy < kEarlyRelease) {
         play.hero_vy = kEarlyRelease;
     }
-    play.hero_vy += kGravity;
-    if (play.hero_vy > kFallCap) {
-        play.hero_vy = kFallCap;
-    }
+    fall_one_frame(play.hero_vy);
 }
 
 void move_hero(PlayState& play, const TileMap& tile_map) {

@@ -2,13 +2,13 @@
 
 #include "app/platform.h"
 #include "app/scene.h"
+#include "world/geometry.h"
 
 namespace {
 
 constexpr int kFramesPerTenth = 6;
 constexpr int kTenthsPerSecond = 10;
 constexpr int kSecondsPerMinute = 60;
-constexpr double kGoalLine = 12480.0;
 
 // Minutes first, then seconds, then tenths; an equal time is not better.
 bool beats_record(const PlayState& play, const RecordTable& records, int k) {
@@ -41,10 +41,10 @@ void tick_race_clock(PlayState& play) {
     }
 }
 
-void check_goal(PlayState& play, int selected_stage, RecordTable& records, int& scene,
+void check_goal(PlayState& play, int selected_stage, RecordTable& records, Scene& scene,
                 const Assets& assets) {
     // The line is tested whatever hp is: a dead hero swaying across it clears the stage.
-    if (!(play.hero_x > kGoalLine)) {
+    if (!(play.hero_x > GOAL_LINE)) {
         return;
     }
     HaltSound(assets.snd_stage);
@@ -58,5 +58,5 @@ void check_goal(PlayState& play, int selected_stage, RecordTable& records, int& 
     }
     // Saved on every goal; a failed save leaves the new record in memory and play goes on.
     save_records(records);
-    scene = StageClear;
+    scene = Scene::StageClear;
 }

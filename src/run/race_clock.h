@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/assets.h"
+#include "app/scene.h"
 #include "records/records.h"
 #include "run/play_state.h"
 
@@ -9,5 +10,5 @@
 void tick_race_clock(PlayState& play);
 
 // Past the goal line: clear sound, best-time update, save, hand-over to StageClear.
-void check_goal(PlayState& play, int selected_stage, RecordTable& records, int& scene,
+void check_goal(PlayState& play, int selected_stage, RecordTable& records, Scene& scene,
                 const Assets& assets);

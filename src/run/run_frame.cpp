@@ -74,7 +74,7 @@ void run_frame(GameState& game) {
     }
     // No latch: held in the goal frame, it replaces the hand-over to StageClear.
     if (control_held(kPause, pad) && play.hp >= 1) {
-        game.scene = Pause;
+        game.scene = Scene::Pause;
     }
     if (play.hp >= 1) {
         draw_hp_icons(play, assets);

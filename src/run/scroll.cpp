@@ -1,8 +1,9 @@
 #include "run/scroll.h"
 
+#include "world/geometry.h"
+
 namespace {
 
-constexpr double kScrollEnd = 12160.0;  // 12160 + 640 is the right end of the map
 constexpr double kLeftMargin = 16.0;
 constexpr double kRightMargin = 624.0;
 constexpr double kFastZone = 320.0;
@@ -15,8 +16,8 @@ constexpr double kZoneStep = 0.1;
 
 void advance_scroll(PlayState& play) {
     play.scroll_x = play.scroll_x + play.scroll_speed;
-    if (play.scroll_x > kScrollEnd) {
-        play.scroll_x = kScrollEnd;
+    if (play.scroll_x > SCROLL_END) {
+        play.scroll_x = SCROLL_END;
         play.scroll_speed = 0.0;
     }
 }

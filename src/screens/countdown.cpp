@@ -5,6 +5,7 @@
 #include "run/play_state.h"
 #include "run/run_display.h"
 #include "screens/screens.h"
+#include "world/geometry.h"
 #include "world/world_draw.h"
 
 namespace {
@@ -18,7 +19,7 @@ const char* const kFastColumn[] = {"速", "度", "Ｕ", "Ｐ"};
 // A guide: a full-height line and, beside it, a column of single characters.
 template <int N>
 void draw_guide(int line_x, int text_x, const char* const (&column)[N], Color blue) {
-    DrawSegment(line_x, 0, line_x, 480, blue);
+    DrawSegment(line_x, 0, line_x, SCREEN_HEIGHT, blue);
     for (int i = 0; i < N; ++i) {
         PutText(text_x, 200 + 20 * i, column[i], blue);
     }
@@ -78,6 +79,6 @@ void step_countdown(GameState& game) {
     if (t > kEndAfter) {
         StartSound(assets.snd_go, kSoundOnce);
         timer = 0;
-        game.scene = Run;
+        game.scene = Scene::Run;
     }
 }

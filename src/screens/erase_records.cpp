@@ -17,7 +17,7 @@ void draw_dimmed_title(const Assets& assets) {
 }
 
 void back_to_title(GameState& game) {
-    game.scene = Title;
+    game.scene = Scene::Title;
     game.menu.menu_cursor = 1;
     game.menu.decide_latch = 1;
 }

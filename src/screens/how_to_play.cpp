@@ -38,6 +38,6 @@ void step_how_to_play(GameState& game) {
     }
 
     if (menu.help_page == 0) {
-        game.scene = Title;
+        game.scene = Scene::Title;
     }
 }

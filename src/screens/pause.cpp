@@ -51,21 +51,21 @@ void step_pause(GameState& game) {
     if (control_held(kCancel, game.pad) || (menu.menu_cursor == ResumeRow && decided)) {
         // The decide latch stays as it is: a decide that resumed is already let go of when
         // the menu next opens, unless it is still held.
-        game.scene = Run;
+        game.scene = Scene::Run;
         latch_run_buttons(game.play);
         menu.menu_cursor = 1;
     } else if (menu.menu_cursor == RestartRow && decided) {
         HaltSound(assets.snd_stage);
         StartSound(assets.snd_stage, kSoundLoop);
         reset_run(game.play, game.penguins, game.effects);
-        game.scene = Countdown;
+        game.scene = Scene::Countdown;
         begin_stage(menu.selected_stage, game.tile_map, game.penguins);
         menu.menu_cursor = 1;
         latch_run_buttons(game.play);
         menu.decide_latch = 1;
     } else if (menu.menu_cursor == QuitRow && decided) {
         HaltSound(assets.snd_stage);
-        game.scene = ReturnToSelect;
+        game.scene = Scene::ReturnToSelect;
         menu.menu_cursor = 1;
         menu.decide_latch = 1;
         latch_run_buttons(game.play);

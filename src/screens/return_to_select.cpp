@@ -30,6 +30,6 @@ void step_return_to_select(GameState& game) {
     if (menu.fade_timer == kFadeFrames) {
         SetTint(255, 255, 255);
         menu.fade_timer = 0;
-        game.scene = StageSelect;
+        game.scene = Scene::StageSelect;
     }
 }

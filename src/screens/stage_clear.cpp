@@ -5,11 +5,11 @@
 #include "run/play_state.h"
 #include "run/run_display.h"
 #include "screens/screens.h"
+#include "world/geometry.h"
 #include "world/world_draw.h"
 
 namespace {
 
-constexpr double kLastScrollX = 12160.0;  // the view shows the stage's last 640 pixels
 constexpr double kDriftSpeed = 2.0;
 constexpr int kFadeAfter = 280;
 constexpr int kEndAfter = 300;  // so the last frame is 301
@@ -24,8 +24,9 @@ void step_stage_clear(GameState& game) {
     play.scroll_x += play.scroll_speed;
     play.clear_timer += 1;
     const int c = play.clear_timer;
-    if (play.scroll_x > kLastScrollX) {
-        play.scroll_x = kLastScrollX;
+    // The view comes to rest where the run's scroll ends: on the stage's last screen.
+    if (play.scroll_x > SCROLL_END) {
+        play.scroll_x = SCROLL_END;
         play.scroll_speed = 0.0;
     } else {
         play.scroll_speed = kDriftSpeed;
@@ -51,6 +52,6 @@ void step_stage_clear(GameState& game) {
     if (c > kEndAfter) {
         // The tint stays at black: the way back fades in from there.
         play.clear_timer = 0;
-        game.scene = ReturnToSelect;
+        game.scene = Scene::ReturnToSelect;
     }
 }

@@ -20,7 +20,7 @@ void step_stage_select(GameState& game) {
     if (fresh_press(menu.decide_latch, kDecide, game.pad)) {
         StartSound(assets.snd_move, kSoundOnce);
         menu.decide_latch = 1;
-        game.scene = Countdown;
+        game.scene = Scene::Countdown;
         // No reset here: the play state already holds its start values, from start-up or
         // from the way back to this screen.
         begin_stage(menu.selected_stage, game.tile_map, game.penguins);
@@ -32,7 +32,7 @@ void step_stage_select(GameState& game) {
     // already loaded and its music playing.
     if (control_held(kCancel, game.pad)) {
         StartSound(assets.snd_move, kSoundOnce);
-        game.scene = Title;
+        game.scene = Scene::Title;
         menu.selected_stage = 1;
         menu.stage_step = 0;
     }

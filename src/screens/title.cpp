@@ -47,9 +47,9 @@ void step_title(GameState& game) {
         StartSound(game.assets.snd_move, kSoundOnce);
         menu.decide_latch = 1;
         if (menu.menu_cursor == PlayRow) {
-            game.scene = StageSelect;
+            game.scene = Scene::StageSelect;
         } else if (menu.menu_cursor == HelpRow) {
-            game.scene = HowToPlay;
+            game.scene = Scene::HowToPlay;
             menu.help_page = 1;
         } else if (menu.menu_cursor == QuitRow) {
             // The program ends at once: the frame loop leaves right after this step, so
@@ -62,7 +62,7 @@ void step_title(GameState& game) {
     // Tested after decide, so the chord wins when both fire in one pass.
     if (IsKeyDown(Key::D) != 0 && IsKeyDown(Key::S) != 0) {
         menu.menu_cursor = 2;  // the dialog opens on "いいえ"
-        game.scene = EraseRecords;
+        game.scene = Scene::EraseRecords;
     }
 
     draw_title(game);

@@ -4,22 +4,21 @@
 
 #include "app/platform.h"
 #include "world/collision.h"
+#include "world/falling.h"
+#include "world/geometry.h"
 
 namespace {
 
 constexpr double kWalkVelocity = -2.0;
-constexpr double kGravity = 0.8;
-constexpr double kFallCap = 15.0;
-// How far beyond each side of the 640-pixel screen a penguin is still simulated.
+// How far beyond each side of the screen a penguin is still simulated.
 constexpr double kWindowMargin = 20.0;
-constexpr double kScreenWidth = 640.0;
 
 }  // namespace
 
 void spawn_penguins(PenguinTable& penguins, const TileMap& tile_map) {
     for (int r = 0; r < MAP_ROWS; ++r) {
         for (int c = 0; c < MAP_COLUMNS; ++c) {
-            if (tile_map.cells[r][c] != PenguinSpawn) {
+            if (tile_map.cells[r][c] != TileCode::PenguinSpawn) {
                 continue;
             }
             for (int i = 0; i < PENGUIN_SLOTS; ++i) {
@@ -41,16 +40,14 @@ void step_penguin(PenguinTable& penguins, int i, const TileMap& tile_map, double
                   int img_penguin) {
     // Far penguins stay frozen: no gravity, no move, no drawing.
     if (!(scroll_x - kWindowMargin < penguins.x[i] &&
-          penguins.x[i] < scroll_x + kScreenWidth + kWindowMargin)) {
+          penguins.x[i] < scroll_x + SCREEN_WIDTH + kWindowMargin)) {
         return;
     }
+    // The collision only ever writes 0 or 1, and a standing penguin's 0 is under the cap.
     if (penguins.grounded[i] == 1) {
         penguins.vy[i] = 0.0;
     } else if (penguins.grounded[i] == 0) {
-        penguins.vy[i] += kGravity;
-    }
-    if (penguins.vy[i] > kFallCap) {
-        penguins.vy[i] = kFallCap;
+        fall_one_frame(penguins.vy[i]);
     }
     // A beaten penguin is still moved, only no longer drawn.
     resolve_tile_collision(tile_map, penguins.x[i], penguins.vx[i], penguins.y[i], penguins.vy[i],

@@ -47,7 +47,7 @@ std::int32_t cell_value(const char* text, const char* end) {
 // Stores the cells of one line into row, left to right. Runs of commas count as one
 // separator and leading commas are skipped, so there are no empty cells. Returns how many
 // cells were stored (at most MAP_COLUMNS; the rest of the line is ignored).
-int parse_row(const char* line, std::int32_t (&row)[MAP_COLUMNS]) {
+int parse_row(const char* line, TileCode (&row)[MAP_COLUMNS]) {
     int column = 0;
     const char* p = line;
     while (column < MAP_COLUMNS) {
@@ -61,7 +61,8 @@ int parse_row(const char* line, std::int32_t (&row)[MAP_COLUMNS]) {
         while (*p != ',' && *p != '\0') {
             ++p;
         }
-        row[column++] = cell_value(start, p);
+        // The code keeps the file's value exactly, also one that names no tile.
+        row[column++] = static_cast<TileCode>(cell_value(start, p));
     }
     return column;
 }
@@ -76,7 +77,7 @@ bool is_solid(const TileMap& tile_map, int row, int column) {
     if (row < 0 || row >= MAP_ROWS || column < 0 || column >= MAP_COLUMNS) {
         return false;
     }
-    return tile_map.cells[row][column] == Block;
+    return tile_map.cells[row][column] == TileCode::Block;
 }
 
 void load_stage(TileMap& tile_map, int stage_number) {
@@ -94,7 +95,7 @@ void load_stage(TileMap& tile_map, int stage_number) {
 
     char buffer[kLineBuffer] = {};
     for (int r = 0; r < MAP_ROWS; ++r) {
-        std::int32_t(&row)[MAP_COLUMNS] = tile_map.cells[r];
+        TileCode(&row)[MAP_COLUMNS] = tile_map.cells[r];
         int filled = 0;
         if (file != 0) {
             if (ReadLine(buffer, kLineBuffer, file) == -1) {
@@ -115,7 +116,7 @@ void load_stage(TileMap& tile_map, int stage_number) {
             }
         }
         for (int c = filled; c < MAP_COLUMNS; ++c) {
-            row[c] = Empty;
+            row[c] = TileCode::Empty;
         }
     }
     CloseReadFile(file);

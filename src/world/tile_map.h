@@ -3,16 +3,15 @@
 
 #include <cstdint>
 
-constexpr int MAP_ROWS = 15;
-constexpr int MAP_COLUMNS = 400;
-constexpr int TILE_SIZE = 32;
+#include "world/geometry.h"
 
-// Meaning of a cell value; any other value behaves as Empty.
-enum TileCode : std::int32_t { Empty = 0, Block = 1, PenguinSpawn = 2 };
+// A cell as the stage file writes it. The three named codes have a meaning; a file may hold
+// any other 32-bit value, which is kept as read and behaves as Empty.
+enum class TileCode : std::int32_t { Empty = 0, Block = 1, PenguinSpawn = 2 };
 
-// 15 rows of 400 cells, row by row. All zero until the first stage loads.
+// 15 rows of 400 cells, row by row. All Empty until the first stage loads.
 struct TileMap {
-    std::int32_t cells[MAP_ROWS][MAP_COLUMNS] = {};
+    TileCode cells[MAP_ROWS][MAP_COLUMNS] = {};
 };
 
 // Row or column index of an integer pixel coordinate: p / 32 truncated toward zero.

@@ -3,6 +3,7 @@
 #include "world/world_draw.h"
 
 #include "app/platform.h"
+#include "world/geometry.h"
 
 namespace {
 
@@ -11,8 +12,7 @@ constexpr double kParallax = 0.8;
 // Background copies and their spacing in screen pixels.
 constexpr int kBackgroundCopies = 10;
 constexpr double kBackgroundSpacing = 1280.0;
-// World x on which the goal flag's pole stands, and the pole's column in the flag picture.
-constexpr double kGoalX = 12480.0;
+// The pole's column in the flag picture.
 constexpr int kGoalPoleColumn = 8;
 // First map row drawn as the ground surface, and the rows below it.
 constexpr int kGroundRow = 12;
@@ -36,7 +36,7 @@ void draw_background_single(const Assets& assets, double scroll_x) {
 }
 
 void draw_goal_flag(const Assets& assets, double scroll_x) {
-    DrawImagePivot(pixel(kGoalX - scroll_x), 0, kGoalPoleColumn, 0, 1.0, 0.0, assets.img_goal);
+    DrawImagePivot(pixel(GOAL_LINE - scroll_x), 0, kGoalPoleColumn, 0, 1.0, 0.0, assets.img_goal);
 }
 
 void draw_blocks(const Assets& assets, const TileMap& tile_map, double scroll_x) {
@@ -45,7 +45,7 @@ void draw_blocks(const Assets& assets, const TileMap& tile_map, double scroll_x)
                           : r == kGroundRow ? assets.img_ground
                                             : assets.img_ground_deep;
         for (int c = 0; c < MAP_COLUMNS; ++c) {
-            if (tile_map.cells[r][c] != Block) {
+            if (tile_map.cells[r][c] != TileCode::Block) {
                 continue;
             }
             const double centre_x = TILE_SIZE * c + 16.0;

@@ -27,7 +27,7 @@ void restart_on_running_platform(GameState& game) {
     SetBlend(0, 255);
     SetTint(255, 255, 255);
     game.assets = started_assets;
-    game.scene = Title;
+    game.scene = Scene::Title;
     load_records(game.records);
     StartSound(game.assets.snd_title, kSoundLoop);
 }

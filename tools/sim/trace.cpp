@@ -189,7 +189,7 @@ void append_trace_line(std::string& out, const PassReport& report, const GameSta
     {
         ObjectWriter line(out);
         line.integer("pass", report.pass);
-        line.integer("scene", game.scene);
+        line.integer("scene", static_cast<int>(game.scene));
         append_string_list(line.key("started"), report.started);
         append_string_list(line.key("halted"), report.halted);
         {

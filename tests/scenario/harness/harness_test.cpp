@@ -12,7 +12,7 @@ using harness::Game;
 using harness::Input;
 
 bool at_stage_select(const GameState& state) {
-    return state.scene == StageSelect;
+    return state.scene == Scene::StageSelect;
 }
 
 TEST(Harness, EveryGameStartsFreshAtTheTitle) {
@@ -28,7 +28,7 @@ TEST(Harness, EveryGameStartsFreshAtTheTitle) {
     }
     Game second(folder);
     EXPECT_EQ(second.passes(), 0);
-    EXPECT_EQ(second.state().scene, Title);
+    EXPECT_EQ(second.state().scene, Scene::Title);
     EXPECT_EQ(second.state().menu.decide_latch, 0);
     const DrawStateReport draw = second.draw_state();
     EXPECT_EQ(draw.tint[0], 255);
@@ -37,7 +37,7 @@ TEST(Harness, EveryGameStartsFreshAtTheTitle) {
     EXPECT_EQ(draw.blend_mode, 0);
     // Nothing is held any more: the title stays where it is.
     second.run(2);
-    EXPECT_EQ(second.state().scene, Title);
+    EXPECT_EQ(second.state().scene, Scene::Title);
 }
 
 TEST(Harness, UpdateUntilStopsAtThePassThatMeetsThePredicate) {

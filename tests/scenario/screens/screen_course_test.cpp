@@ -63,25 +63,25 @@ using Events = std::vector<std::string>;
 TEST_F(ScreenCourse, FromTheTitleThroughAPauseQuitAndBack) {
     const Input z{{Key::Z}};
     EXPECT_EQ(run(2, z), Events{"+sound/move.wav"});
-    ASSERT_EQ(game.state().scene, StageSelect);
+    ASSERT_EQ(game.state().scene, Scene::StageSelect);
 
     run(1);
     EXPECT_EQ(run(2, Input{{Key::Right}}), Events{"+sound/move.wav"});
     run(1);
     // The title music stops after the stage has loaded; the halt shows first in a pass.
     EXPECT_EQ(run(1, z), (Events{"-sound/title.wav", "+sound/move.wav", "+sound/stage.wav"}));
-    ASSERT_EQ(game.state().scene, Countdown);
-    EXPECT_EQ(game.state().tile_map.cells[12][0], 1) << "stage 2 loaded";
+    ASSERT_EQ(game.state().scene, Scene::Countdown);
+    EXPECT_EQ(game.state().tile_map.cells[12][0], TileCode::Block) << "stage 2 loaded";
 
     EXPECT_EQ(run(180, z), (Events{"+sound/321.wav", "+sound/321.wav", "+sound/321.wav"}));
-    EXPECT_EQ(game.state().scene, Countdown);
+    EXPECT_EQ(game.state().scene, Scene::Countdown);
     EXPECT_EQ(run(1, z), Events{"+sound/go.wav"});
     ASSERT_EQ(game.state().scene, Scene::Run);
 
     run(60);
     EXPECT_GT(game.state().play.scroll_x, 0.0) << "the run scrolled on";
     run(1, Input{{Key::Space}});
-    ASSERT_EQ(game.state().scene, Pause);
+    ASSERT_EQ(game.state().scene, Scene::Pause);
     const double paused_at = game.state().play.scroll_x;
 
     run(2, Input{{Key::Down}});
@@ -91,19 +91,19 @@ TEST_F(ScreenCourse, FromTheTitleThroughAPauseQuitAndBack) {
     EXPECT_EQ(game.state().menu.menu_cursor, 3);
     EXPECT_EQ(game.state().play.scroll_x, paused_at) << "nothing of the run moves";
     EXPECT_EQ(run(1, z), Events{"-sound/stage.wav"});
-    ASSERT_EQ(game.state().scene, ReturnToSelect);
+    ASSERT_EQ(game.state().scene, Scene::ReturnToSelect);
 
     EXPECT_EQ(run(19, z), Events{"+sound/title.wav"});
     EXPECT_EQ(game.state().play.scroll_x, 0.0) << "reset on the first frame";
     run(1, z);
-    ASSERT_EQ(game.state().scene, StageSelect);
+    ASSERT_EQ(game.state().scene, Scene::StageSelect);
     EXPECT_EQ(game.state().menu.selected_stage, 2) << "the stage just played";
 
     // Decide went through the pause's latch again, so the held press waits for a release.
     run(3, z);
-    EXPECT_EQ(game.state().scene, StageSelect);
+    EXPECT_EQ(game.state().scene, Scene::StageSelect);
     EXPECT_EQ(run(1, Input{{Key::X}}), Events{"+sound/move.wav"});
-    EXPECT_EQ(game.state().scene, Title);
+    EXPECT_EQ(game.state().scene, Scene::Title);
     EXPECT_EQ(game.state().menu.selected_stage, 1);
     EXPECT_FALSE(game.ended());
 }

@@ -73,7 +73,7 @@ TEST(ScreenPictures, EraseDialogArrowStartsOnNo) {
     const std::vector<Box> answers = {{168, 220, 194, 244}, {368, 220, 394, 244}};
     game.run(1, Input{{Key::D, Key::S}});
     game.run(1);
-    ASSERT_EQ(game.state().scene, EraseRecords);
+    ASSERT_EQ(game.state().scene, Scene::EraseRecords);
     auto counts = arrow_pixels(game, answers);
     EXPECT_EQ(counts[0], 0);
     EXPECT_GT(counts[1], 10);
@@ -82,7 +82,7 @@ TEST(ScreenPictures, EraseDialogArrowStartsOnNo) {
     EXPECT_GT(counts[0], 10);
     EXPECT_EQ(counts[1], 0);
     game.run(1, Input{{Key::X}});
-    EXPECT_EQ(game.state().scene, Title);
+    EXPECT_EQ(game.state().scene, Scene::Title);
 }
 
 // Quitting from the pause menu leaves the tint plain, so the first frame of the way back is
@@ -90,10 +90,10 @@ TEST(ScreenPictures, EraseDialogArrowStartsOnNo) {
 // same picture at full brightness.
 TEST(ScreenPictures, WayBackFadesInFromThePauseMenu) {
     Game game(harness::run_folder());
-    game.state().scene = Pause;
+    game.state().scene = Scene::Pause;
     game.state().menu.menu_cursor = 3;
     game.run(1, Input{{Key::Z}});
-    ASSERT_EQ(game.state().scene, ReturnToSelect);
+    ASSERT_EQ(game.state().scene, Scene::ReturnToSelect);
     game.run(1);
     const auto full = game.screen();
     game.run(1);
@@ -102,16 +102,16 @@ TEST(ScreenPictures, WayBackFadesInFromThePauseMenu) {
     const double ratio = double(brightness(dark)) / double(brightness(full));
     EXPECT_NEAR(ratio, 12.0 / 255.0, 0.01);
     game.run(17);
-    EXPECT_EQ(game.state().scene, ReturnToSelect);
+    EXPECT_EQ(game.state().scene, Scene::ReturnToSelect);
     game.run(1);
-    EXPECT_EQ(game.state().scene, StageSelect);
+    EXPECT_EQ(game.state().scene, Scene::StageSelect);
     game.run(1);
     EXPECT_EQ(game.screen(), full);
 }
 
 TEST(ScreenPictures, CountdownNumbersAndGuides) {
     Game game(harness::run_folder());
-    game.state().scene = Countdown;
+    game.state().scene = Scene::Countdown;
     const Box number{270, 140, 420, 300};
     const Rgb red{255, 10, 0};
     const Rgb yellow{200, 200, 0};
@@ -136,13 +136,13 @@ TEST(ScreenPictures, CountdownNumbersAndGuides) {
     game.run(86);  // frame 146: the guides are gone
     rgb = game.screen();
     EXPECT_EQ(count_colour(rgb, {150, 0, 151, 480}, blue), 0);
-    EXPECT_EQ(game.state().scene, Countdown);
+    EXPECT_EQ(game.state().scene, Scene::Countdown);
 }
 
 // The fade of the stage clear: frame 282 is drawn at 230/255, frames 291 to 301 are black.
 TEST(ScreenPictures, StageClearFadesToBlack) {
     Game game(harness::run_folder());
-    game.state().scene = StageClear;
+    game.state().scene = Scene::StageClear;
     game.state().play.scroll_x = 12160.0;
     game.state().play.scroll_speed = 0.0;
     game.state().play.hero_x = 12500.0;
@@ -154,7 +154,7 @@ TEST(ScreenPictures, StageClearFadesToBlack) {
     game.run(9);  // frame 291
     EXPECT_EQ(brightness(game.screen()), 0);
     game.run(10);
-    EXPECT_EQ(game.state().scene, ReturnToSelect);
+    EXPECT_EQ(game.state().scene, Scene::ReturnToSelect);
     EXPECT_EQ(brightness(game.screen()), 0);
 }
 

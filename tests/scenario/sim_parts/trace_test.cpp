@@ -145,7 +145,7 @@ TEST_F(Trace, StartValuesInDocumentedOrder) {
 }
 
 TEST_F(Trace, EveryValueComesFromItsOwnField) {
-    game->scene = Pause;
+    game->scene = Scene::Pause;
     int next = 11;
     for (const MenuField& field : kMenuFields) {
         game->menu.*field.field = next++;

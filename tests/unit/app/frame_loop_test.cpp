@@ -57,7 +57,7 @@ TEST_F(FrameLoop, StartUpOpensTheWindowThenLoadsEverythingThenStartsTheTitleMusi
     EXPECT_EQ(log.back().name, "StartSound");
     EXPECT_EQ(log.back().text, "sound/title.wav");
     EXPECT_EQ(log.back().numbers[1], kSoundLoop);
-    EXPECT_EQ(game->scene, Title);
+    EXPECT_EQ(game->scene, Scene::Title);
 }
 
 TEST_F(FrameLoop, FailedPlatformStartLoadsNothing) {
@@ -68,14 +68,14 @@ TEST_F(FrameLoop, FailedPlatformStartLoadsNothing) {
 }
 
 TEST_F(FrameLoop, EscapeEndsWithMinusOneBeforeThePresent) {
-    game->scene = 0;  // a value that runs no step
+    game->scene = static_cast<Scene>(0);  // a value that runs no step
     fake_platform::set_key(Key::Escape, true);
     EXPECT_EQ(main_loop(*game), -1);
     EXPECT_EQ(loop_call_names(), (std::vector<std::string>{"PumpMessages", "ClearTarget"}));
 }
 
 TEST_F(FrameLoop, ClosingTheWindowEndsWithZeroAfterThePresentAndStops) {
-    game->scene = 0;
+    game->scene = static_cast<Scene>(0);
     fake_platform::close_window_at_pump(3);
     EXPECT_EQ(main_loop(*game), 0);
     EXPECT_EQ(
@@ -91,7 +91,7 @@ TEST_F(FrameLoop, WindowClosedBeforeTheFirstPassRunsNoPass) {
 }
 
 TEST_F(FrameLoop, ScreenshotKeyWritesEveryPassItIsHeld) {
-    game->scene = 0;
+    game->scene = static_cast<Scene>(0);
     fake_platform::set_key(Key::One, true);
     fake_platform::close_window_at_pump(3);
     EXPECT_EQ(main_loop(*game), 0);
@@ -103,7 +103,7 @@ TEST_F(FrameLoop, ScreenshotKeyWritesEveryPassItIsHeld) {
 
 TEST_F(FrameLoop, QuitRequestEndsRightAfterTheStepWithoutScreenshotOrStop) {
     game->quit_requested = true;
-    game->scene = 0;
+    game->scene = static_cast<Scene>(0);
     fake_platform::set_key(Key::One, true);
     const PassEnd end = finish_pass(*game);
     EXPECT_TRUE(end.ended);

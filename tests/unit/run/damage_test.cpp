@@ -77,7 +77,8 @@ TEST(DeathStep, SoundsRingFadeAndHandOverInOrder) {
     struct Case {
         int timer_before;
         std::vector<std::string> calls;
-        int scene_after, timer_after;
+        Scene scene_after;
+        int timer_after;
     };
     const std::string ring = "DrawImagePivot 103,44";
     const std::vector<Case> cases = {
@@ -102,7 +103,7 @@ TEST(DeathStep, SoundsRingFadeAndHandOverInOrder) {
         play.hero_y = 49.9;
         play.scroll_speed = 2.0;
         play.death_timer = c.timer_before;
-        int scene = Scene::Run;
+        Scene scene = Scene::Run;
         step_death_sequence(play, 100.5, scene, assets);
         std::vector<std::string> calls;
         for (const auto& call : fake_platform::calls()) {
@@ -142,7 +143,7 @@ TEST(DeathStep, RingPlaceTruncatesTowardZeroAfterTheOffsets) {
     play.hp = 0;
     play.hero_y = 2.5;
     play.death_timer = 40;
-    int scene = Scene::Run;
+    Scene scene = Scene::Run;
     fake_platform::clear_calls();
     step_death_sequence(play, -2.5, scene, assets);
     const auto rings = run_test::draws_of(assets.img_angel_ring);
@@ -173,7 +174,7 @@ class Squeeze : public run_test::RunTest {
 };
 
 TEST_F(Squeeze, WithPointsLeftTheHeroDropsInAtYHundred) {
-    game.tile_map.cells[11][9] = Block;
+    game.tile_map.cells[11][9] = TileCode::Block;
     play().at_left_edge = true;
     squeeze();
     EXPECT_EQ(play().hp, 2);
@@ -192,7 +193,7 @@ TEST_F(Squeeze, WithPointsLeftTheHeroDropsInAtYHundred) {
 }
 
 TEST_F(Squeeze, TheLastPointLeavesTheHeroWhereItWas) {
-    game.tile_map.cells[11][9] = Block;
+    game.tile_map.cells[11][9] = TileCode::Block;
     play().at_left_edge = true;
     play().hp = 1;
     squeeze();
@@ -236,7 +237,7 @@ TEST_F(Squeeze, NeedsTheBlockAndTheMarginInTheSameFrame) {
         SCOPED_TRACE(c.name);
         prepare();
         if (c.block_row >= 0) {
-            game.tile_map.cells[c.block_row][c.block_column] = Block;
+            game.tile_map.cells[c.block_row][c.block_column] = TileCode::Block;
         }
         play().hero_y = c.hero_y;
         play().at_left_edge = c.at_left_edge;
@@ -248,7 +249,7 @@ TEST_F(Squeeze, NeedsTheBlockAndTheMarginInTheSameFrame) {
 }
 
 TEST_F(Squeeze, GuardBlocksTheNextSqueezeForAHundredFrames) {
-    game.tile_map.cells[11][9] = Block;
+    game.tile_map.cells[11][9] = TileCode::Block;
     int squeezes = 0;
     std::vector<int> squeeze_frames;
     for (int frame = 0; frame < 205; ++frame) {
@@ -265,7 +266,7 @@ TEST_F(Squeeze, GuardBlocksTheNextSqueezeForAHundredFrames) {
 }
 
 TEST_F(Squeeze, SqueezeStillHitsDuringAPenguinsHurtPeriod) {
-    game.tile_map.cells[11][9] = Block;
+    game.tile_map.cells[11][9] = TileCode::Block;
     play().at_left_edge = true;
     play().hurt = true;
     play().hurt_timer = 40;
@@ -342,7 +343,7 @@ TEST_F(RunDamage, TheLastPointTakenByAPenguinShowsTheHeroDeadInThatFrame) {
 }
 
 TEST_F(RunDamage, TheLeftMarginReachingAHeroAgainstAWallSqueezesItInThatFrame) {
-    game.tile_map.cells[11][3] = Block;  // pixels 96 to 127, right of the hero's body
+    game.tile_map.cells[11][3] = TileCode::Block;  // pixels 96 to 127, right of the hero's body
     play().hero_x = 80.0;
     play().scroll_x = 56.0;
     std::vector<int> hp_by_frame;

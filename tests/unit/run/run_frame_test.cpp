@@ -92,7 +92,7 @@ TEST_F(RunFrame, PauseKeyWithoutLatchOnlyWhileAlive) {
         bool space;
         int pad;
         int hp;
-        int want_scene;
+        Scene want_scene;
     };
     const Case cases[] = {{true, 0, 3, Scene::Pause},
                           {false, PadBit::Button10, 1, Scene::Pause},

@@ -18,7 +18,7 @@ namespace run_test {
 // Solid cells in `row` from column `first` to `last`.
 inline void fill_row(TileMap& tile_map, int row, int first, int last) {
     for (int column = first; column <= last; ++column) {
-        tile_map.cells[row][column] = Block;
+        tile_map.cells[row][column] = TileCode::Block;
     }
 }
 

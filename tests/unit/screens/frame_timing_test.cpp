@@ -31,7 +31,7 @@ class FrameTiming : public ScreenTest {
 // Each pass draws first and sets its brightness afterwards, so every frame shows the value
 // chosen in the frame before; the last pass puts the tint back to plain.
 TEST_F(FrameTiming, ReturnToSelectFadesInOverTwentyFrames) {
-    game.scene = ReturnToSelect;
+    game.scene = Scene::ReturnToSelect;
     game.play.hp = 0;
     const std::vector<int> levels = {12,  25,  38,  51,  63,  76,  89,  102, 114, 127,
                                      140, 153, 165, 178, 191, 204, 216, 229, 242, 255};
@@ -52,14 +52,14 @@ TEST_F(FrameTiming, ReturnToSelectFadesInOverTwentyFrames) {
         } else {
             EXPECT_TRUE(sounds().empty());
         }
-        EXPECT_EQ(game.scene, frame == 20 ? StageSelect : ReturnToSelect);
+        EXPECT_EQ(game.scene, frame == 20 ? Scene::StageSelect : Scene::ReturnToSelect);
     }
     EXPECT_EQ(fake_platform::draw_state().tint[0], 255);
 }
 
 // What the countdown shows and plays in each of its 181 frames.
 TEST_F(FrameTiming, CountdownNumbersAndSounds) {
-    game.scene = Countdown;
+    game.scene = Scene::Countdown;
     const Color red = MakeColor(255, 10, 0);
     const Color yellow = MakeColor(200, 200, 0);
     const Color cyan = MakeColor(100, 200, 200);
@@ -107,7 +107,7 @@ TEST_F(FrameTiming, CountdownGuides) {
         {121, 150, 130, 320, 322, 245}, {145, 150, 130, 320, 322, 5},
         {146, 150, 130, 320, 322, 0},   {181, 150, 130, 320, 322, 0},
     };
-    game.scene = Countdown;
+    game.scene = Scene::Countdown;
     int t = 0;
     for (const Frame& frame : frames) {
         SCOPED_TRACE(frame.t);
@@ -165,7 +165,7 @@ TEST_F(FrameTiming, StageClearDriftStopsAtTheStageEnd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scroll_x);
         start_over();
-        game.scene = StageClear;
+        game.scene = Scene::StageClear;
         game.play.scroll_x = c.scroll_x;
         game.play.scroll_speed = c.scroll_speed;
         std::vector<double> seen;
@@ -184,7 +184,7 @@ TEST_F(FrameTiming, StageClearDriftStopsAtTheStageEnd) {
 // The time under "TIME", then the fade: each frame from 281 darkens what the next frame
 // draws, black from 290 on; the hand-over in 301 leaves it black.
 TEST_F(FrameTiming, StageClearTimeAndFade) {
-    game.scene = StageClear;
+    game.scene = Scene::StageClear;
     game.play.time_minutes = 1;
     game.play.time_seconds = 5;
     game.play.time_tenths = 3;
@@ -199,7 +199,7 @@ TEST_F(FrameTiming, StageClearTimeAndFade) {
             ASSERT_EQ(tints.size(), 1u);
             EXPECT_EQ(fake_platform::draw_state().tint[1], c <= 290 ? fade[c - 281] : 0);
         }
-        EXPECT_EQ(game.scene, c == 301 ? ReturnToSelect : StageClear);
+        EXPECT_EQ(game.scene, c == 301 ? Scene::ReturnToSelect : Scene::StageClear);
     }
     EXPECT_EQ(texts_with_font(), (std::vector<Text>{{260, 50, "TIME"}, {240, 100, "1:5.3"}}));
 }
@@ -213,7 +213,7 @@ namespace {
 // The countdown shows the stage as it stands, the hero in its plain look whatever its state,
 // and changes nothing but its own counter.
 TEST_F(FrameTiming, CountdownFreezesTheStage) {
-    game.scene = Countdown;
+    game.scene = Scene::Countdown;
     game.play.scroll_x = 0.5;
     game.play.hero_x = 300.9;
     game.play.hp = 2;
@@ -237,7 +237,7 @@ TEST_F(FrameTiming, CountdownFreezesTheStage) {
     const auto texts = texts_with_font();
     EXPECT_NE(std::find(texts.begin(), texts.end(), Text{480, 20, "0:0.0"}), texts.end());
 
-    EXPECT_EQ(game.scene, Countdown);
+    EXPECT_EQ(game.scene, Scene::Countdown);
     EXPECT_EQ(game.play.time_frames, 100);
     EXPECT_EQ(game.play.hero_x, before.hero_x);
     EXPECT_EQ(game.play.scroll_x, before.scroll_x);

@@ -15,7 +15,7 @@ class MenuInput : public ScreenTest {
   protected:
     // The cursor field a scene moves.
     int cursor() const {
-        return game.scene == StageSelect ? game.menu.selected_stage : game.menu.menu_cursor;
+        return game.scene == Scene::StageSelect ? game.menu.selected_stage : game.menu.menu_cursor;
     }
 
     // Runs one pass per entry of `script` and returns the cursor after each pass and the
@@ -40,7 +40,7 @@ class MenuInput : public ScreenTest {
 const Held kNone{};
 
 TEST_F(MenuInput, AHeldKeyMovesOnceWithOneSoundInTheTitle) {
-    game.scene = Title;
+    game.scene = Scene::Title;
     int heard = 0;
     const Held down{{Key::Down}};
     const Held up{{Key::Up}};
@@ -56,7 +56,7 @@ TEST_F(MenuInput, AHeldKeyMovesOnceWithOneSoundInTheTitle) {
 // key moves the cursor a second time, then nothing moves. The same pair pressed together
 // never moves it.
 TEST_F(MenuInput, TitleOppositeKeys) {
-    game.scene = Title;
+    game.scene = Scene::Title;
     game.menu.menu_cursor = 2;
     const Held up{{Key::Up}};
     const Held both{{Key::Up, Key::Down}};
@@ -70,7 +70,7 @@ TEST_F(MenuInput, TitleOppositeKeys) {
 // The both-keys rule looks at the keys only: the up key with the pad's down direction
 // leaves the counter at -1, so the cursor moves up in every pass.
 TEST_F(MenuInput, TitleUpKeyWithPadDownKeepsMoving) {
-    game.scene = Title;
+    game.scene = Scene::Title;
     game.menu.menu_cursor = 3;
     const Held mixed{{Key::Up}, PadBit::Down};
     int heard = 0;
@@ -83,19 +83,19 @@ TEST_F(MenuInput, TitleUpKeyWithPadDownKeepsMoving) {
 // key holds it there and the cursor steps every pass, silently.
 TEST_F(MenuInput, PauseAndEraseCounterStaysAtOneWhileBothKeysAreHeld) {
     struct Case {
-        int scene;
+        Scene scene;
         int first_key;
         int other_key;
         std::vector<int> rows;
     };
     const Case cases[] = {
-        {Pause, Key::Down, Key::Up, {2, 3, 1, 2, 3}},
-        {Pause, Key::Up, Key::Down, {3, 2, 1, 3, 2}},
-        {EraseRecords, Key::Right, Key::Left, {2, 1, 2, 1, 2}},
-        {EraseRecords, Key::Left, Key::Right, {2, 1, 2, 1, 2}},
+        {Scene::Pause, Key::Down, Key::Up, {2, 3, 1, 2, 3}},
+        {Scene::Pause, Key::Up, Key::Down, {3, 2, 1, 3, 2}},
+        {Scene::EraseRecords, Key::Right, Key::Left, {2, 1, 2, 1, 2}},
+        {Scene::EraseRecords, Key::Left, Key::Right, {2, 1, 2, 1, 2}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.scene);
+        SCOPED_TRACE(static_cast<int>(c.scene));
         start_over();
         game.scene = c.scene;
         game.menu.menu_cursor = 1;
@@ -113,7 +113,7 @@ TEST_F(MenuInput, PauseAndEraseCounterStaysAtOneWhileBothKeysAreHeld) {
 // added, none while both are held, even when both go down in the same pass. Letting go of
 // one of them leaves the other as a fresh press.
 TEST_F(MenuInput, StageSelectNeverMovesWhileBothArrowKeysAreHeld) {
-    game.scene = StageSelect;
+    game.scene = Scene::StageSelect;
     const Held left{{Key::Left}};
     const Held both{{Key::Left, Key::Right}};
     int heard = 0;
@@ -125,7 +125,7 @@ TEST_F(MenuInput, StageSelectNeverMovesWhileBothArrowKeysAreHeld) {
 // The both-keys rule looks at the keys only: the stick pushed left and then both pad
 // directions leave the counter at -1, and the selection steps in every pass.
 TEST_F(MenuInput, StageSelectBothPadDirectionsKeepMoving) {
-    game.scene = StageSelect;
+    game.scene = Scene::StageSelect;
     game.menu.selected_stage = 2;
     const Held pad_both{{}, PadBit::Left | PadBit::Right};
     int heard = 0;
@@ -138,19 +138,19 @@ TEST_F(MenuInput, StageSelectBothPadDirectionsKeepMoving) {
 // way back, so a decide still held on the stage-select screen waits for a release.
 TEST_F(MenuInput, DecideLatchCarriedFromTheStageStart) {
     const Held z{{Key::Z}};
-    game.scene = StageSelect;
+    game.scene = Scene::StageSelect;
     pass(z);
-    ASSERT_EQ(game.scene, Countdown);
+    ASSERT_EQ(game.scene, Scene::Countdown);
     passes(181, z);
     ASSERT_EQ(game.scene, Scene::Run);
-    game.scene = ReturnToSelect;  // as the run's end hands over; the run never reads decide
+    game.scene = Scene::ReturnToSelect;  // as the run's end hands over; the run never reads decide
     passes(20, z);
-    ASSERT_EQ(game.scene, StageSelect);
+    ASSERT_EQ(game.scene, Scene::StageSelect);
     passes(5, z);
-    EXPECT_EQ(game.scene, StageSelect);
+    EXPECT_EQ(game.scene, Scene::StageSelect);
     pass();
     pass(z);
-    EXPECT_EQ(game.scene, Countdown);
+    EXPECT_EQ(game.scene, Scene::Countdown);
 }
 
 // Decide let go of inside the pause menu clears the latch: after a resume by cancel and the
@@ -159,28 +159,28 @@ TEST_F(MenuInput, DecideLatchCarriedFromTheStageStart) {
 TEST_F(MenuInput, DecideReleasedInThePauseActsAtOnceOnReturn) {
     const Held z{{Key::Z}};
     game.menu.decide_latch = 1;  // from the press that started the stage
-    game.scene = Pause;
+    game.scene = Scene::Pause;
     game.menu.menu_cursor = 3;
     pass(z);
-    EXPECT_EQ(game.scene, Pause) << "latched from the stage start";
+    EXPECT_EQ(game.scene, Scene::Pause) << "latched from the stage start";
     pass();
     pass({{Key::X}});
     ASSERT_EQ(game.scene, Scene::Run);
-    game.scene = ReturnToSelect;  // as the end of the run hands over
+    game.scene = Scene::ReturnToSelect;  // as the end of the run hands over
     passes(20, z);
-    ASSERT_EQ(game.scene, StageSelect);
+    ASSERT_EQ(game.scene, Scene::StageSelect);
     pass(z);
-    EXPECT_EQ(game.scene, Countdown);
+    EXPECT_EQ(game.scene, Scene::Countdown);
 }
 
 // A resume by decide leaves the latch clear, so decide held when the menu opens again
 // resumes at once; a resume by cancel, with decide never pressed, does the same.
 TEST_F(MenuInput, PauseResumedByDecideResumesAgainAtOnce) {
     const Held z{{Key::Z}};
-    game.scene = Pause;
+    game.scene = Scene::Pause;
     pass(z);
     ASSERT_EQ(game.scene, Scene::Run);
-    game.scene = Pause;  // as the run hands over when the pause control is held
+    game.scene = Scene::Pause;  // as the run hands over when the pause control is held
     pass(z);
     EXPECT_EQ(game.scene, Scene::Run);
 }
@@ -188,10 +188,10 @@ TEST_F(MenuInput, PauseResumedByDecideResumesAgainAtOnce) {
 TEST_F(MenuInput, HowToPlayPagesTurnOncePerPress) {
     const Held z{{Key::Z}};
     const Held x{{Key::X}};
-    game.scene = Title;
+    game.scene = Scene::Title;
     game.menu.menu_cursor = 2;
     pass(z);
-    ASSERT_EQ(game.scene, HowToPlay);
+    ASSERT_EQ(game.scene, Scene::HowToPlay);
     passes(3, z);
     EXPECT_EQ(game.menu.help_page, 1) << "the press that opened the pages";
     pass();
@@ -203,12 +203,12 @@ TEST_F(MenuInput, HowToPlayPagesTurnOncePerPress) {
 
     passes(3, x);
     EXPECT_EQ(game.menu.help_page, 1) << "a held cancel turns back once";
-    EXPECT_EQ(game.scene, HowToPlay);
+    EXPECT_EQ(game.scene, Scene::HowToPlay);
     pass();
     pass(x);
-    EXPECT_EQ(game.scene, Title);
+    EXPECT_EQ(game.scene, Scene::Title);
     pass({{Key::X, Key::Z}});
-    EXPECT_EQ(game.scene, Title) << "cancel latched decide, and the title ignores cancel";
+    EXPECT_EQ(game.scene, Scene::Title) << "cancel latched decide, and the title ignores cancel";
     EXPECT_EQ(arrow().y, 360) << "the arrow still on the second row";
 }
 
@@ -216,31 +216,31 @@ TEST_F(MenuInput, HowToPlayPagesTurnOncePerPress) {
 // still held then reopen the dialog in the title's first pass.
 TEST_F(MenuInput, EraseDialogOpensOnNoAndReopensWhileTheChordIsHeld) {
     game.records.cleared[0] = 1;
-    game.scene = Title;
+    game.scene = Scene::Title;
     pass({{Key::D, Key::S}});
-    ASSERT_EQ(game.scene, EraseRecords);
+    ASSERT_EQ(game.scene, Scene::EraseRecords);
     pass({{Key::D, Key::S}});
     EXPECT_EQ(arrow().x, 370) << "the arrow on \"いいえ\"";
     pass({{Key::D, Key::S, Key::Z}});
-    EXPECT_EQ(game.scene, Title);
+    EXPECT_EQ(game.scene, Scene::Title);
     EXPECT_EQ(game.records.cleared[0], 1);
     pass({{Key::D, Key::S}});
-    EXPECT_EQ(game.scene, EraseRecords);
+    EXPECT_EQ(game.scene, Scene::EraseRecords);
     EXPECT_EQ(game.menu.menu_cursor, 2);
 }
 
 TEST_F(MenuInput, EraseMessageWaitsForAFreshDecideAndIgnoresCancel) {
     const Held z{{Key::Z}};
-    game.scene = EraseRecords;
+    game.scene = Scene::EraseRecords;
     game.menu.menu_cursor = 1;
     pass(z);
     ASSERT_EQ(game.menu.erase_phase, 1);
     passes(3, z);
     pass({{Key::X}});
-    EXPECT_EQ(game.scene, EraseRecords);
+    EXPECT_EQ(game.scene, Scene::EraseRecords);
     EXPECT_EQ(game.menu.erase_phase, 1);
     pass(z);
-    EXPECT_EQ(game.scene, Title);
+    EXPECT_EQ(game.scene, Scene::Title);
 }
 
 }  // namespace

@@ -19,20 +19,25 @@ class ScreenDrawing : public ScreenTest {};
 // The arrow is drawn after the input of its pass, so a move shows at once.
 TEST_F(ScreenDrawing, ArrowOfEveryMenuRow) {
     struct Case {
-        int scene;
+        Scene scene;
         int cursor_before;
         int key;  // moves the cursor to the row under test
         int x, y;
     };
     const Case cases[] = {
-        {Title, 2, Key::Up, 240, 330},           {Title, 1, Key::Down, 240, 360},
-        {Title, 2, Key::Down, 240, 390},         {Title, 1, Key::Up, 240, 390},
-        {EraseRecords, 2, Key::Right, 170, 220}, {EraseRecords, 1, Key::Right, 370, 220},
-        {Pause, 2, Key::Up, 110, 180},           {Pause, 1, Key::Down, 110, 210},
-        {Pause, 1, Key::Up, 110, 240},
+        {Scene::Title, 2, Key::Up, 240, 330},
+        {Scene::Title, 1, Key::Down, 240, 360},
+        {Scene::Title, 2, Key::Down, 240, 390},
+        {Scene::Title, 1, Key::Up, 240, 390},
+        {Scene::EraseRecords, 2, Key::Right, 170, 220},
+        {Scene::EraseRecords, 1, Key::Right, 370, 220},
+        {Scene::Pause, 2, Key::Up, 110, 180},
+        {Scene::Pause, 1, Key::Down, 110, 210},
+        {Scene::Pause, 1, Key::Up, 110, 240},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "scene " << c.scene << " from " << c.cursor_before);
+        SCOPED_TRACE(::testing::Message()
+                     << "scene " << static_cast<int>(c.scene) << " from " << c.cursor_before);
         start_over();
         game.scene = c.scene;
         game.menu.menu_cursor = c.cursor_before;
@@ -42,19 +47,19 @@ TEST_F(ScreenDrawing, ArrowOfEveryMenuRow) {
 }
 
 TEST_F(ScreenDrawing, MenuRowTexts) {
-    game.scene = Title;
+    game.scene = Scene::Title;
     pass();
     EXPECT_EQ(texts_with_font(), (std::vector<Text>{{240, 330, "→"},
                                                     {290, 330, "あそぶ"},
                                                     {275, 360, "あそびかた"},
                                                     {290, 390, "やめる"}}));
-    game.scene = Pause;
+    game.scene = Scene::Pause;
     pass();
     EXPECT_EQ(texts_with_font(), (std::vector<Text>{{110, 180, "→"},
                                                     {130, 180, "つづける"},
                                                     {130, 210, "はじめからやりなおす"},
                                                     {130, 240, "やめる"}}));
-    game.scene = EraseRecords;
+    game.scene = Scene::EraseRecords;
     pass();
     EXPECT_EQ(texts_with_font(),
               (std::vector<Text>{{170, 220, "→"},
@@ -65,7 +70,7 @@ TEST_F(ScreenDrawing, MenuRowTexts) {
 
 // -36, -32, ..., 680, then back to -40: a cycle of 181 frames.
 TEST_F(ScreenDrawing, TitleHeroRunsAcrossAndStartsOver) {
-    game.scene = Title;
+    game.scene = Scene::Title;
     std::vector<int> xs;
     for (int i = 0; i < 182; ++i) {
         pass();
@@ -86,7 +91,7 @@ TEST_F(ScreenDrawing, TitleHeroRunsAcrossAndStartsOver) {
 // The dialog dims the title picture without its penguin and hero; the pass of the erase
 // draws the question and then the message, later passes the message alone.
 TEST_F(ScreenDrawing, EraseDialogDimsTheTitleAndShowsTheMessageFromTheErasingPass) {
-    game.scene = EraseRecords;
+    game.scene = Scene::EraseRecords;
     game.menu.menu_cursor = 1;
     pass({{Key::Z}});
     const auto& log = calls();
@@ -108,8 +113,8 @@ TEST_F(ScreenDrawing, EraseDialogDimsTheTitleAndShowsTheMessageFromTheErasingPas
 }
 
 TEST_F(ScreenDrawing, PauseDimsBlocksUnderTheBackground) {
-    game.tile_map.cells[5][0] = Block;
-    game.scene = Pause;
+    game.tile_map.cells[5][0] = TileCode::Block;
+    game.scene = Scene::Pause;
     pass();
     const auto& log = calls();
     ASSERT_FALSE(log.empty());
@@ -205,7 +210,7 @@ TEST_F(ScreenDrawing, RecordsOnTheSelectPicture) {
     EXPECT_EQ(plain_texts().back(), all_clear);
 
     // The fade back never shows it; the stage-select screen shows it from its first pass.
-    game.scene = ReturnToSelect;
+    game.scene = Scene::ReturnToSelect;
     for (int i = 0; i < 20; ++i) {
         pass();
         EXPECT_EQ(plain_texts().size(), 4u) << "frame " << i + 1;

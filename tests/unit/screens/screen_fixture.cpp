@@ -18,13 +18,13 @@ void write_stage_file(const std::filesystem::path& path, int stage) {
     std::ofstream out(path, std::ios::binary);
     for (int row = 0; row < MAP_ROWS; ++row) {
         for (int column = 0; column < MAP_COLUMNS; ++column) {
-            int code = Empty;
+            TileCode code = TileCode::Empty;
             if (row == kMarkerRow && column == marker_column(stage)) {
-                code = Block;
+                code = TileCode::Block;
             } else if (row == kSpawnRow && column == spawn_column(stage)) {
-                code = PenguinSpawn;
+                code = TileCode::PenguinSpawn;
             }
-            out << code << (column + 1 < MAP_COLUMNS ? "," : "\r\n");
+            out << static_cast<int>(code) << (column + 1 < MAP_COLUMNS ? "," : "\r\n");
         }
     }
 }

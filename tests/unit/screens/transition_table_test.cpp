@@ -36,10 +36,10 @@ struct Phase {
 
 struct Transition {
     const char* name;
-    int from;
+    Scene from;
     std::function<void(GameState&)> arrange;
     std::vector<Phase> phases;
-    int to;                           // reached in the very last pass, and not before
+    Scene to;                         // reached in the very last pass, and not before
     std::vector<std::string> sounds;  // of all passes, in order
     std::function<void(const GameState&)> check = [](const GameState&) {};
     bool quits = false;
@@ -76,7 +76,7 @@ void disturb_play(PlayState& play) {
 void expect_stage_loaded(const GameState& game, int stage) {
     for (int other = 1; other <= 3; ++other) {
         EXPECT_EQ(game.tile_map.cells[kMarkerRow][marker_column(other)],
-                  other == stage ? Block : Empty)
+                  other == stage ? TileCode::Block : TileCode::Empty)
             << "marker block of stage " << other;
     }
     EXPECT_EQ(game.penguins.alive[0], 1) << "the stage's penguin is placed";
@@ -94,70 +94,70 @@ void arrange_goal(GameState& game) {
 std::vector<Transition> transitions() {
     return {
         {"title: decide on row 1",
-         Title,
+         Scene::Title,
          [](GameState& g) { g.menu.menu_cursor = 1; },
          {{1, kZ}},
-         StageSelect,
+         Scene::StageSelect,
          {kMove},
          [](const GameState& g) { EXPECT_EQ(g.menu.decide_latch, 1); }},
         {"title: decide on row 2 (pad)",
-         Title,
+         Scene::Title,
          [](GameState& g) {
              g.menu.menu_cursor = 2;
              g.menu.help_page = 0;
          },
          {{1, {{}, PadBit::Button1}}},
-         HowToPlay,
+         Scene::HowToPlay,
          {kMove},
          [](const GameState& g) {
              EXPECT_EQ(g.menu.decide_latch, 1);
              EXPECT_EQ(g.menu.help_page, 1);
          }},
         {"title: decide on row 3 quits",
-         Title,
+         Scene::Title,
          [](GameState& g) { g.menu.menu_cursor = 3; },
          {{1, kZ}},
-         Title,
+         Scene::Title,
          {kMove},
          [](const GameState&) {},
          true},
         {"title: D + S while decide is latched",
-         Title,
+         Scene::Title,
          [](GameState& g) {
              g.menu.menu_cursor = 3;
              g.menu.decide_latch = 1;
          },
          {{1, {{Key::D, Key::S, Key::Z}}}},
-         EraseRecords,
+         Scene::EraseRecords,
          {},
          [](const GameState& g) { EXPECT_EQ(g.menu.menu_cursor, 2); }},
         {"title: decide and D + S in one pass, the chord wins",
-         Title,
+         Scene::Title,
          [](GameState& g) { g.menu.menu_cursor = 1; },
          {{1, {{Key::D, Key::S, Key::Z}}}},
-         EraseRecords,
+         Scene::EraseRecords,
          {kMove},
          [](const GameState& g) {
              EXPECT_EQ(g.menu.menu_cursor, 2);
              EXPECT_EQ(g.menu.decide_latch, 1);
          }},
         {"title: decide on row 3 with D + S quits first",
-         Title,
+         Scene::Title,
          [](GameState& g) { g.menu.menu_cursor = 3; },
          {{1, {{Key::D, Key::S, Key::Z}}}},
-         Title,
+         Scene::Title,
          {kMove},
          [](const GameState&) {},
          true},
 
         {"stage select: decide loads the stage without a reset",
-         StageSelect,
+         Scene::StageSelect,
          [](GameState& g) {
              g.menu.selected_stage = 2;
              g.play.hp = 2;
          },
          {{1, kZ}},
-         Countdown,
+         Scene::Countdown,
          {kMove, kHaltTitle, kStageLoop},
          [](const GameState& g) {
              EXPECT_EQ(g.menu.decide_latch, 1);
@@ -165,20 +165,20 @@ std::vector<Transition> transitions() {
              EXPECT_EQ(g.play.hp, 2);
          }},
         {"stage select: cancel",
-         StageSelect,
+         Scene::StageSelect,
          [](GameState& g) { g.menu.selected_stage = 3; },
          {{1, {{}, PadBit::Button2}}},
-         Title,
+         Scene::Title,
          {kMove},
          [](const GameState& g) {
              EXPECT_EQ(g.menu.selected_stage, 1);
              EXPECT_EQ(g.menu.stage_step, 0);
          }},
         {"stage select: decide and cancel in one pass",
-         StageSelect,
+         Scene::StageSelect,
          [](GameState& g) { g.menu.selected_stage = 3; },
          {{1, {{Key::Z, Key::X}}}},
-         Title,
+         Scene::Title,
          {kMove, kHaltTitle, kStageLoop, kMove},
          [](const GameState& g) {
              expect_stage_loaded(g, 3);
@@ -186,18 +186,18 @@ std::vector<Transition> transitions() {
          }},
 
         {"countdown: frame 181",
-         Countdown,
+         Scene::Countdown,
          [](GameState&) {},
          {{180, kNothing}, {1, kNothing}},
-         Run,
+         Scene::Run,
          {kBeep, kBeep, kBeep, kGo},
          [](const GameState& g) { EXPECT_EQ(g.play.time_frames, 0); }},
 
         {"run: past the goal line",
-         Run,
+         Scene::Run,
          arrange_goal,
          {{1, kNothing}},
-         StageClear,
+         Scene::StageClear,
          {kHaltStage, kClear},
          [](const GameState& g) {
              EXPECT_EQ(g.records.best_seconds[1], 10) << "best time of stage 2 updated";
@@ -205,37 +205,37 @@ std::vector<Transition> transitions() {
              EXPECT_TRUE(std::ifstream("savedata.dat").good()) << "records saved";
          }},
         {"run: goal with pause held, the pause wins",
-         Run,
+         Scene::Run,
          arrange_goal,
          {{1, {{Key::Space}}}},
-         Pause,
+         Scene::Pause,
          {kHaltStage, kClear},
          [](const GameState& g) { EXPECT_EQ(g.records.cleared[1], 1); }},
         {"run: death sequence over",
-         Run,
+         Scene::Run,
          [](GameState& g) {
              g.play.hp = 0;
              g.play.death_timer = 200;
          },
          {{1, kNothing}},
-         ReturnToSelect,
+         Scene::ReturnToSelect,
          {},
          [](const GameState& g) { EXPECT_EQ(g.play.death_timer, 0); }},
         {"run: pause control (pad)",
-         Run,
+         Scene::Run,
          [](GameState&) {},
          {{1, {{}, PadBit::Button10}}},
-         Pause,
+         Scene::Pause,
          {}},
 
         {"pause: cancel on row 2 resumes",
-         Pause,
+         Scene::Pause,
          [](GameState& g) {
              g.menu.menu_cursor = 2;
              disturb_play(g.play);
          },
          {{1, kX}},
-         Run,
+         Scene::Run,
          {},
          [](const GameState& g) {
              EXPECT_EQ(g.menu.menu_cursor, 1);
@@ -245,10 +245,10 @@ std::vector<Transition> transitions() {
              EXPECT_EQ(g.play.hp, 1) << "the run goes on where it stopped";
          }},
         {"pause: decide on row 1 resumes and leaves the decide latch",
-         Pause,
+         Scene::Pause,
          [](GameState& g) { disturb_play(g.play); },
          {{1, kZ}},
-         Run,
+         Scene::Run,
          {},
          [](const GameState& g) {
              EXPECT_EQ(g.menu.decide_latch, 0);
@@ -256,17 +256,17 @@ std::vector<Transition> transitions() {
              EXPECT_EQ(g.play.attack_latch, 1);
          }},
         {"pause: decide on row 2 restarts",
-         Pause,
+         Scene::Pause,
          [](GameState& g) {
              g.menu.menu_cursor = 2;
              g.menu.selected_stage = 2;
              disturb_play(g.play);
-             g.tile_map.cells[kMarkerRow][marker_column(1)] = Block;
+             g.tile_map.cells[kMarkerRow][marker_column(1)] = TileCode::Block;
              g.penguins.alive[7] = 1;
              g.effects[3].active = 1;
          },
          {{1, kZ}},
-         Countdown,
+         Scene::Countdown,
          {kHaltStage, kStageLoop},
          [](const GameState& g) {
              EXPECT_EQ(g.menu.menu_cursor, 1);
@@ -280,13 +280,13 @@ std::vector<Transition> transitions() {
              EXPECT_EQ(g.effects[3].active, 0);
          }},
         {"pause: decide on row 3 quits to the way back",
-         Pause,
+         Scene::Pause,
          [](GameState& g) {
              g.menu.menu_cursor = 3;
              disturb_play(g.play);
          },
          {{1, kZ}},
-         ReturnToSelect,
+         Scene::ReturnToSelect,
          {kHaltStage},
          [](const GameState& g) {
              EXPECT_EQ(g.menu.menu_cursor, 1);
@@ -297,10 +297,10 @@ std::vector<Transition> transitions() {
          }},
 
         {"stage clear: frame 301",
-         StageClear,
+         Scene::StageClear,
          [](GameState&) {},
          {{300, kNothing}, {1, kNothing}},
-         ReturnToSelect,
+         Scene::ReturnToSelect,
          {},
          [](const GameState& g) {
              EXPECT_EQ(g.play.clear_timer, 0);
@@ -308,13 +308,13 @@ std::vector<Transition> transitions() {
          }},
 
         {"return to select: frame 20",
-         ReturnToSelect,
+         Scene::ReturnToSelect,
          [](GameState& g) {
              disturb_play(g.play);
              SetTint(0, 0, 0);
          },
          {{19, kNothing}, {1, kNothing}},
-         StageSelect,
+         Scene::StageSelect,
          {kTitleLoop},
          [](const GameState& g) {
              EXPECT_EQ(g.menu.fade_timer, 0);
@@ -323,13 +323,13 @@ std::vector<Transition> transitions() {
          }},
 
         {"erase dialog: cancel on yes",
-         EraseRecords,
+         Scene::EraseRecords,
          [](GameState& g) {
              g.menu.menu_cursor = 1;
              fill_records(g.records);
          },
          {{1, kX}},
-         Title,
+         Scene::Title,
          {},
          [](const GameState& g) {
              EXPECT_EQ(g.menu.menu_cursor, 1);
@@ -337,13 +337,13 @@ std::vector<Transition> transitions() {
              expect_records_filled(g.records);
          }},
         {"erase dialog: decide on no",
-         EraseRecords,
+         Scene::EraseRecords,
          [](GameState& g) {
              g.menu.menu_cursor = 2;
              fill_records(g.records);
          },
          {{1, kZ}},
-         Title,
+         Scene::Title,
          {},
          [](const GameState& g) {
              EXPECT_EQ(g.menu.menu_cursor, 1);
@@ -352,13 +352,13 @@ std::vector<Transition> transitions() {
              expect_records_filled(g.records);
          }},
         {"erase dialog: decide on yes erases and saves",
-         EraseRecords,
+         Scene::EraseRecords,
          [](GameState& g) {
              g.menu.menu_cursor = 1;
              fill_records(g.records);
          },
          {{1, kZ}},
-         EraseRecords,
+         Scene::EraseRecords,
          {},
          [](const GameState& g) {
              EXPECT_EQ(g.menu.erase_phase, 1);
@@ -375,13 +375,13 @@ std::vector<Transition> transitions() {
              EXPECT_EQ(bytes[36], 0) << "stage 1 cleared";
          }},
         {"erase dialog: decide on the message",
-         EraseRecords,
+         Scene::EraseRecords,
          [](GameState& g) {
              g.menu.erase_phase = 1;
              g.menu.menu_cursor = 1;
          },
          {{1, kZ}},
-         Title,
+         Scene::Title,
          {},
          [](const GameState& g) {
              EXPECT_EQ(g.menu.erase_phase, 0);
@@ -390,10 +390,10 @@ std::vector<Transition> transitions() {
          }},
 
         {"how to play: cancel on page 1",
-         HowToPlay,
+         Scene::HowToPlay,
          [](GameState& g) { g.menu.help_page = 1; },
          {{1, kX}},
-         Title,
+         Scene::Title,
          {kMove},
          [](const GameState& g) {
              EXPECT_EQ(g.menu.help_page, 0);

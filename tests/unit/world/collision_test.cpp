@@ -42,7 +42,7 @@ TEST_P(Collision, SettlesTheBodyAsTheStepsSay) {
     TileMap tile_map;
     for (const BlockRun& run : c.blocks) {
         for (int column = run.first; column <= run.last; ++column) {
-            tile_map.cells[run.row][column] = Block;
+            tile_map.cells[run.row][column] = TileCode::Block;
         }
     }
     double x = c.x;

@@ -23,7 +23,7 @@ struct Position {
 TileMap floor_map() {
     TileMap tile_map;
     for (int c = 0; c < 40; ++c) {
-        tile_map.cells[12][c] = Block;
+        tile_map.cells[12][c] = TileCode::Block;
     }
     return tile_map;
 }
@@ -46,12 +46,12 @@ class Penguins : public testing::Test {
 
 TEST_F(Penguins, SpawnFillsSlotsInScanOrder) {
     TileMap tile_map;
-    tile_map.cells[11][10] = PenguinSpawn;
-    tile_map.cells[0][399] = PenguinSpawn;
-    tile_map.cells[14][0] = PenguinSpawn;
-    tile_map.cells[0][0] = PenguinSpawn;
-    tile_map.cells[5][5] = Block;
-    tile_map.cells[6][6] = 3;
+    tile_map.cells[11][10] = TileCode::PenguinSpawn;
+    tile_map.cells[0][399] = TileCode::PenguinSpawn;
+    tile_map.cells[14][0] = TileCode::PenguinSpawn;
+    tile_map.cells[0][0] = TileCode::PenguinSpawn;
+    tile_map.cells[5][5] = TileCode::Block;
+    tile_map.cells[6][6] = TileCode{3};
     PenguinTable penguins;
     penguins.vy[1] = 5.0;  // left untouched: the slots are expected free and still
     penguins.grounded[1] = 1;
@@ -75,9 +75,9 @@ TEST_F(Penguins, SpawnFillsSlotsInScanOrder) {
 TEST_F(Penguins, ThirtyFirstStartCellGetsNoPenguin) {
     TileMap tile_map;
     for (int c = 0; c < 30; ++c) {
-        tile_map.cells[3][c] = PenguinSpawn;
+        tile_map.cells[3][c] = TileCode::PenguinSpawn;
     }
-    tile_map.cells[9][200] = PenguinSpawn;  // last in scan order
+    tile_map.cells[9][200] = TileCode::PenguinSpawn;  // last in scan order
     PenguinTable penguins;
     spawn_penguins(penguins, tile_map);
     for (int i = 0; i < PENGUIN_SLOTS; ++i) {
@@ -90,7 +90,7 @@ TEST_F(Penguins, ThirtyFirstStartCellGetsNoPenguin) {
 TEST_F(Penguins, SpawnSkipsTakenSlots) {
     TileMap tile_map;
     for (int c = 0; c < 30; ++c) {
-        tile_map.cells[3][c] = PenguinSpawn;
+        tile_map.cells[3][c] = TileCode::PenguinSpawn;
     }
     PenguinTable penguins;
     penguins.alive[2] = 1;
@@ -129,7 +129,7 @@ TEST_F(Penguins, ActiveWindowIsStrictOnBothSides) {
 TEST_F(Penguins, FallSpeedGrowsBy08UpToTheCap) {
     const TileMap tile_map;
     TileMap start = tile_map;
-    start.cells[0][10] = PenguinSpawn;
+    start.cells[0][10] = TileCode::PenguinSpawn;
     PenguinTable penguins = spawned_at(start);
     std::vector<double> speeds;
     double expected_y = 15.0;
@@ -150,7 +150,7 @@ TEST_F(Penguins, FallSpeedGrowsBy08UpToTheCap) {
 
 TEST_F(Penguins, FirstStepsLandOnTheFloorThenWalk) {
     TileMap tile_map = floor_map();
-    tile_map.cells[11][10] = PenguinSpawn;
+    tile_map.cells[11][10] = TileCode::PenguinSpawn;
     PenguinTable penguins = spawned_at(tile_map);
     ASSERT_EQ(penguins.x[0], 335.0);
     ASSERT_EQ(penguins.y[0], 367.0);
@@ -188,8 +188,8 @@ TEST_F(Penguins, FirstStepsLandOnTheFloorThenWalk) {
 TEST_F(Penguins, StartCellOverlapExamples) {
     // A block beside the start cell: the one-pixel overlap counts as a landing on it.
     TileMap beside = floor_map();
-    beside.cells[11][10] = PenguinSpawn;
-    beside.cells[11][9] = Block;
+    beside.cells[11][10] = TileCode::PenguinSpawn;
+    beside.cells[11][9] = TileCode::Block;
     PenguinTable penguins = spawned_at(beside);
     step(penguins, beside);
     EXPECT_DOUBLE_EQ(penguins.x[0], 333.0);
@@ -199,8 +199,8 @@ TEST_F(Penguins, StartCellOverlapExamples) {
 
     // A block straight above: the first move is dropped, the second goes through.
     TileMap above = floor_map();
-    above.cells[11][10] = PenguinSpawn;
-    above.cells[10][10] = Block;
+    above.cells[11][10] = TileCode::PenguinSpawn;
+    above.cells[10][10] = TileCode::Block;
     penguins = spawned_at(above);
     step(penguins, above);
     EXPECT_DOUBLE_EQ(penguins.x[0], 335.0);
@@ -214,7 +214,7 @@ TEST_F(Penguins, StartCellOverlapExamples) {
 
 TEST_F(Penguins, WallStopsAWalkingPenguinForGood) {
     TileMap tile_map = floor_map();
-    tile_map.cells[11][5] = Block;
+    tile_map.cells[11][5] = TileCode::Block;
     PenguinTable penguins;
     penguins.alive[0] = 1;
     penguins.x[0] = 250.0;
@@ -233,7 +233,7 @@ TEST_F(Penguins, WallStopsAWalkingPenguinForGood) {
 TEST_F(Penguins, WalkingOffALedgeFallsFromTheNextFrame) {
     TileMap tile_map;
     for (int c = 10; c < 20; ++c) {
-        tile_map.cells[12][c] = Block;
+        tile_map.cells[12][c] = TileCode::Block;
     }
     PenguinTable penguins;
     penguins.alive[0] = 1;
@@ -252,7 +252,7 @@ TEST_F(Penguins, WalkingOffALedgeFallsFromTheNextFrame) {
 
 TEST_F(Penguins, BeatenPenguinMovesButIsNotDrawn) {
     TileMap tile_map = floor_map();
-    tile_map.cells[11][10] = PenguinSpawn;
+    tile_map.cells[11][10] = TileCode::PenguinSpawn;
     PenguinTable penguins = spawned_at(tile_map);
     penguins.alive[0] = 0;
     step(penguins, tile_map);
@@ -271,7 +271,7 @@ TEST(PenguinPass, InterleavesPenguinsAndEffectsAndLaunchesABeatenOneAtOnce) {
     game.scene = Scene::Run;
     game.tile_map = floor_map();
     for (int c = 40; c < MAP_COLUMNS; ++c) {
-        game.tile_map.cells[12][c] = Block;
+        game.tile_map.cells[12][c] = TileCode::Block;
     }
     PenguinTable& penguins = game.penguins;
     // The hero dashes from 300 to 309 this frame; scroll_x becomes 4.

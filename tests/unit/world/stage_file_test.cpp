@@ -59,10 +59,10 @@ TEST_P(StageLine, CellsLandWhereTheFileRulesPutThem) {
     }
     folder.put_text(2, file);
     TileMap tile_map;
-    fill_map(tile_map, 9);
+    fill_map(tile_map, TileCode{9});
     const std::string errors = load_capturing_stderr(tile_map, 2);
     for (const Cell& cell : line_case.expected) {
-        EXPECT_EQ(tile_map.cells[cell.row][cell.column], cell.value)
+        EXPECT_EQ(static_cast<std::int32_t>(tile_map.cells[cell.row][cell.column]), cell.value)
             << "cell (" << cell.row << ", " << cell.column << ")";
     }
     EXPECT_EQ(errors, "") << "a complete file reports nothing";
@@ -131,7 +131,7 @@ TEST_P(StageFile, FillsEveryCellAndReportsTheFirstShortfall) {
         folder.put_fixture(3, file_case.fixture);
     }
     TileMap tile_map;
-    fill_map(tile_map, 9);
+    fill_map(tile_map, TileCode{9});
     const std::string errors = load_capturing_stderr(tile_map, 3);
     EXPECT_EQ(first_difference(tile_map, file_case.expected), "");
     if (file_case.reported_line == 0) {
@@ -187,9 +187,9 @@ TEST(StageFileName, StageNumberPicksTheFile) {
     TileMap tile_map;
     for (int n = 1; n <= 3; ++n) {
         const std::string errors = load_capturing_stderr(tile_map, n);
-        EXPECT_EQ(tile_map.cells[0][0], n);
-        EXPECT_EQ(tile_map.cells[0][399], n);
-        EXPECT_EQ(tile_map.cells[1][0], 0);
+        EXPECT_EQ(static_cast<int>(tile_map.cells[0][0]), n);
+        EXPECT_EQ(static_cast<int>(tile_map.cells[0][399]), n);
+        EXPECT_EQ(tile_map.cells[1][0], TileCode::Empty);
         EXPECT_NE(errors.find("stage/stage" + std::to_string(n) + ".csv: line 2:"),
                   std::string::npos)
             << errors;
@@ -207,11 +207,11 @@ TEST(TileLookup, TileIndexTruncatesTowardZero) {
 
 TEST(TileLookup, OnlyBlocksInsideTheGridAreSolid) {
     TileMap tile_map;
-    tile_map.cells[0][0] = Block;
-    tile_map.cells[14][399] = Block;
-    tile_map.cells[7][7] = PenguinSpawn;
-    tile_map.cells[7][8] = 3;
-    tile_map.cells[7][9] = -1;
+    tile_map.cells[0][0] = TileCode::Block;
+    tile_map.cells[14][399] = TileCode::Block;
+    tile_map.cells[7][7] = TileCode::PenguinSpawn;
+    tile_map.cells[7][8] = TileCode{3};
+    tile_map.cells[7][9] = TileCode{-1};
     EXPECT_TRUE(is_solid(tile_map, 0, 0));
     EXPECT_TRUE(is_solid(tile_map, 14, 399));
     EXPECT_FALSE(is_solid(tile_map, 7, 7)) << "penguin start cells are open";
@@ -220,7 +220,7 @@ TEST(TileLookup, OnlyBlocksInsideTheGridAreSolid) {
     EXPECT_FALSE(is_solid(tile_map, 7, 10));
 
     // Outside the grid is open even next to a grid full of blocks.
-    fill_map(tile_map, Block);
+    fill_map(tile_map, TileCode::Block);
     const std::vector<std::pair<int, int>> outside = {{-1, 5},  {15, 5},   {5, 400}, {5, -1},
                                                       {-1, -1}, {15, 400}, {100, 0}, {0, 100000}};
     for (const auto& [row, column] : outside) {

@@ -50,7 +50,7 @@ class StageFolder {
 };
 
 // Every cell of the map set to one value, so a test can see which cells a load wrote.
-inline void fill_map(TileMap& tile_map, std::int32_t value) {
+inline void fill_map(TileMap& tile_map, TileCode value) {
     for (auto& row : tile_map.cells) {
         for (auto& cell : row) {
             cell = value;
@@ -90,10 +90,10 @@ inline std::string first_difference(const TileMap& tile_map,
                                     const std::function<std::int32_t(int, int)>& expected) {
     for (int r = 0; r < MAP_ROWS; ++r) {
         for (int c = 0; c < MAP_COLUMNS; ++c) {
-            if (tile_map.cells[r][c] != expected(r, c)) {
+            const std::int32_t held = static_cast<std::int32_t>(tile_map.cells[r][c]);
+            if (held != expected(r, c)) {
                 return "cell (" + std::to_string(r) + ", " + std::to_string(c) + ") holds " +
-                       std::to_string(tile_map.cells[r][c]) + ", expected " +
-                       std::to_string(expected(r, c));
+                       std::to_string(held) + ", expected " + std::to_string(expected(r, c));
             }
         }
     }

@@ -125,7 +125,7 @@ TEST(BeginStage, FillsTheMapAndPenguinSlotsFromTheFile) {
     StageFolder folder;
     folder.put_fixture(2, "sample_crlf.csv");
     TileMap tile_map;
-    fill_map(tile_map, 9);
+    fill_map(tile_map, TileCode{9});
     PenguinTable penguins;
     begin_stage(2, tile_map, penguins);
     EXPECT_EQ(first_difference(tile_map, sample_layout), "");
@@ -147,7 +147,7 @@ TEST(BeginStage, RestartAfterResetBringsBackEveryPenguin) {
     penguins.x[0] = -40.0;
     penguins.grounded[0] = 1;
     penguins.vy[3] = 6.4;
-    tile_map.cells[12][0] = 0;
+    tile_map.cells[12][0] = TileCode::Empty;
 
     reset_run(play, penguins, effects);
     begin_stage(1, tile_map, penguins);

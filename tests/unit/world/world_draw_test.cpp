@@ -56,16 +56,16 @@ void PrintTo(const ScrollCase& c, std::ostream* out) {
 // and two other codes that draw nothing.
 TileMap test_map() {
     TileMap tile_map;
-    tile_map.cells[0][0] = Block;
-    tile_map.cells[0][1] = Block;
-    tile_map.cells[0][399] = Block;
-    tile_map.cells[11][4] = Block;
-    tile_map.cells[12][4] = Block;
-    tile_map.cells[13][4] = Block;
-    tile_map.cells[14][4] = Block;
-    tile_map.cells[5][5] = PenguinSpawn;
-    tile_map.cells[6][6] = 3;
-    tile_map.cells[7][7] = -1;
+    tile_map.cells[0][0] = TileCode::Block;
+    tile_map.cells[0][1] = TileCode::Block;
+    tile_map.cells[0][399] = TileCode::Block;
+    tile_map.cells[11][4] = TileCode::Block;
+    tile_map.cells[12][4] = TileCode::Block;
+    tile_map.cells[13][4] = TileCode::Block;
+    tile_map.cells[14][4] = TileCode::Block;
+    tile_map.cells[5][5] = TileCode::PenguinSpawn;
+    tile_map.cells[6][6] = TileCode{3};
+    tile_map.cells[7][7] = TileCode{-1};
     return tile_map;
 }
 
