@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-// Draw area size of the back buffer.
+// Draw area size of the back buffer; the backend's own, since it sits below the core that
+// asks for the same size through SetScreenMode.
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 
