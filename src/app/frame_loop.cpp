@@ -5,29 +5,10 @@
 #include "app/platform.h"
 #include "world/geometry.h"
 
-int start_up(GameState& game) {
-    SetWindowed(1);
-    SetScreenMode(SCREEN_WIDTH, SCREEN_HEIGHT, 32, 60);
-    SetWindowIconResource(100);
-    SetWindowScale(1.0, -1.0);
-    SetWindowCaption("ノルポラン！");
-    if (PlatformStart() == -1) {
-        return -1;
-    }
-    SetDrawTargetBack();
-    ShowMouseCursor(1);
-    game.scene = Scene::Title;
-    load_assets(game.assets);
-    load_records(game.records);
-    StartSound(game.assets.snd_title, kSoundLoop);
-    return 0;
-}
+namespace {
 
-void begin_pass(GameState& game) {
-    ClearTarget();
-    game.pad = ReadPadBits(1);
-}
-
+// The part of a pass after the scene step and before the present: the title's quit entry,
+// the screenshot key and the Escape key.
 PassEnd finish_pass(GameState& game) {
     if (game.quit_requested) {
         // The title's quit entry ends the program from inside its step: no screenshot.
@@ -43,21 +24,57 @@ PassEnd finish_pass(GameState& game) {
     return {false, 0};
 }
 
+}  // namespace
+
+int start_up(GameState& game) {
+    SetWindowed(1);
+    SetScreenMode(SCREEN_WIDTH, SCREEN_HEIGHT, 32, 60);
+    SetWindowIconResource(100);
+    SetWindowScale(1.0, -1.0);
+    SetWindowCaption("ノルポラン！");
+    if (PlatformStart() == -1) {
+        return -1;
+    }
+    SetDrawTargetBack();
+    ShowMouseCursor(1);
+    load_assets(game.assets);
+    enter_title(game);
+    return 0;
+}
+
+void enter_title(GameState& game) {
+    game.scene = Scene::Title;
+    load_records(game.records);
+    StartSound(game.assets.snd_title, kSoundLoop);
+}
+
+PassEnd run_pass(GameState& game, PassHooks& hooks, Presenting presenting) {
+    hooks.before_pass();
+    ClearTarget();
+    game.pad = ReadPadBits(1);
+    step_scene(game);
+    hooks.after_step(game);
+    const PassEnd end = finish_pass(game);
+    // Escape and the quit entry leave at once: the pass is not presented.
+    if (!end.ended && presenting == Presenting::Show) {
+        PresentFrame();
+    }
+    hooks.after_pass(game, end);
+    return end;
+}
+
 int main_loop(GameState& game) {
+    PassHooks game_alone;
     if (PumpMessages() != 0) {
         PlatformStop();
         return 0;
     }
     for (;;) {
-        begin_pass(game);
-        step_scene(game);
-        const PassEnd end = finish_pass(game);
+        const PassEnd end = run_pass(game, game_alone, Presenting::Show);
         if (end.ended) {
-            // Escape and the quit entry leave at once: the pass is not presented and the
-            // platform is not shut down.
+            // Nor is the platform shut down.
             return end.exit_status;
         }
-        PresentFrame();
         if (PumpMessages() != 0) {
             PlatformStop();
             return 0;

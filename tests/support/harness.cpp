@@ -8,7 +8,6 @@
 #include <stdexcept>
 
 #include "app/platform.h"
-#include "records/records.h"
 
 namespace harness {
 
@@ -21,16 +20,42 @@ Assets started_assets;
 
 // Puts the platform back as start-up leaves it, without starting it again: the draw state
 // and the inputs persist across passes, so a previous Game would otherwise leak into this
-// one. Then the steps of start-up that fill the game's records, in start-up's order.
+// one. Then the rest of start-up, with the assets it loaded in this folder.
 void restart_on_running_platform(GameState& game) {
     SetScriptedInput(nullptr, 0);
     SetBlend(0, 255);
     SetTint(255, 255, 255);
     game.assets = started_assets;
-    game.scene = Scene::Title;
-    load_records(game.records);
-    StartSound(game.assets.snd_title, kSoundLoop);
+    enter_title(game);
 }
+
+// The test's additions to each pass: the held input and the sound log of the pass.
+class HeldInputPass : public PassHooks {
+  public:
+    HeldInputPass(const Input& input, std::vector<PassSounds>& sounds, long long& passes)
+        : sounds_(sounds), passes_(passes) {
+        for (int key : input.keys) {
+            keys_[key & 255] = true;
+        }
+        pad_ = input.pad;
+    }
+
+    void before_pass() override { SetScriptedInput(keys_, pad_); }
+
+    void after_pass(const GameState&, const PassEnd&) override {
+        ++passes_;
+        PassSounds pass_sounds;
+        pass_sounds.pass = passes_;
+        TakeSoundLog(pass_sounds.started, pass_sounds.halted);
+        sounds_.push_back(std::move(pass_sounds));
+    }
+
+  private:
+    bool keys_[256] = {};
+    int pad_ = 0;
+    std::vector<PassSounds>& sounds_;
+    long long& passes_;
+};
 
 void put_le(std::string& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
@@ -114,20 +139,9 @@ void Game::run(int passes, const Input& input) {
 
 bool Game::update_until(int max_passes, const std::function<bool(const GameState&)>& predicate,
                         const Input& input) {
-    bool keys[256] = {};
-    for (int key : input.keys) {
-        keys[key & 255] = true;
-    }
+    HeldInputPass hooks(input, sounds_, passes_);
     for (int i = 0; i < max_passes && !end_.ended; ++i) {
-        SetScriptedInput(keys, input.pad);
-        begin_pass(*game_);
-        step_scene(*game_);
-        end_ = finish_pass(*game_);
-        ++passes_;
-        PassSounds pass_sounds;
-        pass_sounds.pass = passes_;
-        TakeSoundLog(pass_sounds.started, pass_sounds.halted);
-        sounds_.push_back(std::move(pass_sounds));
+        end_ = run_pass(*game_, hooks, Presenting::Skip);
         if (predicate(*game_)) {
             return true;
         }

@@ -77,6 +77,58 @@ class TraceOutput {
     bool owned_ = false;
 };
 
+// The runner's additions to each pass: the script's input, the shots after the scene step,
+// and the sounds and state of the pass in the trace.
+class ScriptedPass : public PassHooks {
+  public:
+    ScriptedPass(const std::vector<ShotRequest>& shots, TraceOutput& trace)
+        : shots_(shots), trace_(trace) {
+        // The title music of start-up belongs to no pass.
+        TakeSoundLog(started_, halted_);
+    }
+
+    // Holds the inputs of this script step for the next pass and counts it.
+    void hold(const ScriptStep& step) {
+        step_ = &step;
+        ++passes_;
+    }
+    long long passes() const { return passes_; }
+
+    void before_pass() override { SetScriptedInput(step_->keys.data(), step_->pad); }
+
+    void after_step(const GameState&) override {
+        for (const ShotRequest& shot : shots_) {
+            if (shot.pass == passes_) {
+                SaveScreenPng(0, 0, kScreenWidth, kScreenHeight, shot.path.c_str());
+            }
+        }
+    }
+
+    void after_pass(const GameState& game, const PassEnd&) override {
+        TakeSoundLog(started_, halted_);
+        if (!trace_.wanted()) {
+            return;
+        }
+        PassReport report;
+        report.pass = passes_;
+        report.started = &started_;
+        report.halted = &halted_;
+        report.draw = ReadDrawState();
+        line_.clear();
+        append_trace_line(line_, report, game);
+        trace_.write(line_);
+    }
+
+  private:
+    const std::vector<ShotRequest>& shots_;
+    TraceOutput& trace_;
+    const ScriptStep* step_ = nullptr;
+    long long passes_ = 0;
+    std::vector<std::string> started_;
+    std::vector<std::string> halted_;
+    std::string line_;
+};
+
 struct RunResult {
     long long passes = 0;
     int exit_status = 0;
@@ -85,37 +137,15 @@ struct RunResult {
 // The passes of the script, each exactly as the game runs one, minus the present.
 RunResult run_script(GameState& game, const ParsedScript& script,
                      const std::vector<ShotRequest>& shots, TraceOutput& trace) {
-    std::vector<std::string> started;
-    std::vector<std::string> halted;
-    // The title music of start-up belongs to no pass.
-    TakeSoundLog(started, halted);
-    std::string line;
+    ScriptedPass hooks(shots, trace);
     RunResult result;
     for (const ScriptStep& step : script.steps) {
         for (int repeat = 0; repeat < step.count; ++repeat) {
-            ++result.passes;
-            SetScriptedInput(step.keys.data(), step.pad);
-            begin_pass(game);
-            step_scene(game);
-            for (const ShotRequest& shot : shots) {
-                if (shot.pass == result.passes) {
-                    SaveScreenPng(0, 0, kScreenWidth, kScreenHeight, shot.path.c_str());
-                }
-            }
-            const PassEnd end = finish_pass(game);
-            TakeSoundLog(started, halted);
-            if (trace.wanted()) {
-                PassReport report;
-                report.pass = result.passes;
-                report.started = &started;
-                report.halted = &halted;
-                report.draw = ReadDrawState();
-                line.clear();
-                append_trace_line(line, report, game);
-                trace.write(line);
-            }
+            hooks.hold(step);
+            const PassEnd end = run_pass(game, hooks, Presenting::Skip);
+            result.passes = hooks.passes();
             if (end.ended) {
-                // As in the game: no present and no platform shut-down.
+                // As in the game: no platform shut-down.
                 result.exit_status = end.exit_status;
                 return result;
             }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/game_state.h"
@@ -101,20 +102,95 @@ TEST_F(FrameLoop, ScreenshotKeyWritesEveryPassItIsHeld) {
     EXPECT_EQ(shots[0].numbers, (std::vector<double>{0, 0, 640, 480}));
 }
 
+// Notes where in the platform's call log each hook ran, and what the pass reported.
+class LoggingHooks : public PassHooks {
+  public:
+    void before_pass() override { mark("before_pass"); }
+    void after_step(const GameState&) override { mark("after_step"); }
+    void after_pass(const GameState&, const PassEnd& end) override {
+        mark("after_pass");
+        reported = end;
+    }
+
+    // The platform calls and the hooks of the pass in the order they happened.
+    std::vector<std::string> order() const {
+        std::vector<std::string> names;
+        std::size_t hook = 0;
+        const auto& log = fake_platform::calls();
+        for (std::size_t call = 0; call <= log.size(); ++call) {
+            while (hook < marks.size() && marks[hook].second == call) {
+                names.push_back(marks[hook++].first);
+            }
+            if (call < log.size()) {
+                names.push_back(log[call].name);
+            }
+        }
+        return names;
+    }
+
+    PassEnd reported{false, 99};
+
+  private:
+    void mark(const char* name) { marks.emplace_back(name, fake_platform::calls().size()); }
+    std::vector<std::pair<std::string, std::size_t>> marks;
+};
+
+TEST_F(FrameLoop, PassCallsEachHookAtItsPointAndPresentsOnlyWhenShown) {
+    struct Case {
+        Presenting presenting;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {Presenting::Show,
+         {"before_pass", "ClearTarget", "after_step", "SaveScreenPng", "PresentFrame",
+          "after_pass"}},
+        {Presenting::Skip,
+         {"before_pass", "ClearTarget", "after_step", "SaveScreenPng", "after_pass"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.presenting == Presenting::Show ? "shown" : "skipped");
+        fake_platform::reset();
+        game->scene = 0;  // a value that runs no step
+        fake_platform::set_key(Key::One, true);
+        LoggingHooks hooks;
+        const PassEnd end = run_pass(*game, hooks, test.presenting);
+        EXPECT_FALSE(end.ended);
+        EXPECT_FALSE(hooks.reported.ended);
+        EXPECT_EQ(hooks.reported.exit_status, 0);
+        EXPECT_EQ(hooks.order(), test.order);
+    }
+}
+
+TEST_F(FrameLoop, PassEndedByEscapeIsNotPresentedButStillReported) {
+    game->scene = 0;
+    fake_platform::set_key(Key::Escape, true);
+    LoggingHooks hooks;
+    const PassEnd end = run_pass(*game, hooks, Presenting::Show);
+    EXPECT_TRUE(end.ended);
+    EXPECT_EQ(end.exit_status, -1);
+    EXPECT_TRUE(hooks.reported.ended);
+    EXPECT_EQ(hooks.reported.exit_status, -1);
+    EXPECT_EQ(hooks.order(),
+              (std::vector<std::string>{"before_pass", "ClearTarget", "after_step", "after_pass"}));
+}
+
 TEST_F(FrameLoop, QuitRequestEndsRightAfterTheStepWithoutScreenshotOrStop) {
     game->quit_requested = true;
     game->scene = static_cast<Scene>(0);
     fake_platform::set_key(Key::One, true);
-    const PassEnd end = finish_pass(*game);
+    PassHooks no_hooks;
+    const PassEnd end = run_pass(*game, no_hooks, Presenting::Show);
     EXPECT_TRUE(end.ended);
     EXPECT_EQ(end.exit_status, -1);
     EXPECT_TRUE(calls_named("SaveScreenPng").empty());
+    EXPECT_TRUE(calls_named("PresentFrame").empty());
     EXPECT_TRUE(calls_named("PlatformStop").empty());
 }
 
-TEST_F(FrameLoop, PassSamplesThePadOnce) {
+TEST_F(FrameLoop, PassSamplesThePadAfterClearing) {
     fake_platform::set_pad(PadBit::Button1 | PadBit::Left);
-    begin_pass(*game);
+    PassHooks no_hooks;
+    run_pass(*game, no_hooks, Presenting::Skip);
     EXPECT_EQ(game->pad, PadBit::Button1 | PadBit::Left);
     EXPECT_EQ(fake_platform::calls().front().name, "ClearTarget");
 }
