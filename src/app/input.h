@@ -2,6 +2,10 @@
 // actions: the latch and the press counter.
 #pragma once
 
+#include <cstddef>
+
+#include "run/field_count.h"
+
 // DirectInput scan codes of the keys the game reads.
 namespace Key {
 constexpr int Escape = 1;
@@ -57,6 +61,31 @@ struct MenuState {
     int stage_step = 0;      // press counter of the stage-select screen
     int fade_timer = 0;      // frame counter of the return to stage select
 };
+
+// Hands every field of MenuState to visit(name, pointer to member), in declaration order:
+// the one list of the fields that the trace and the tests go by.
+template <typename Visitor>
+constexpr void visit_menu_fields(Visitor&& visit) {
+    visit("menu_cursor", &MenuState::menu_cursor);
+    visit("cursor_step", &MenuState::cursor_step);
+    visit("decide_latch", &MenuState::decide_latch);
+    visit("back_latch", &MenuState::back_latch);
+    visit("help_page", &MenuState::help_page);
+    visit("erase_phase", &MenuState::erase_phase);
+    visit("title_run_x", &MenuState::title_run_x);
+    visit("selected_stage", &MenuState::selected_stage);
+    visit("stage_step", &MenuState::stage_step);
+    visit("fade_timer", &MenuState::fade_timer);
+}
+
+// The number of fields visit_menu_fields names.
+constexpr std::size_t listed_menu_fields() {
+    std::size_t listed = 0;
+    visit_menu_fields([&listed](const char*, auto) { ++listed; });
+    return listed;
+}
+static_assert(listed_menu_fields() == field_count<MenuState>(),
+              "every MenuState field must be named in visit_menu_fields");
 
 // True when the control's key is down or its bit is set in pad.
 bool control_held(Control control, int pad);

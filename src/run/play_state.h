@@ -2,6 +2,9 @@
 // and the race clock.
 #pragma once
 
+#include <cstddef>
+
+#include "run/field_count.h"
 #include "world/effects.h"
 
 struct PlayState {
@@ -34,6 +37,49 @@ struct PlayState {
     int clear_timer = 0;         // frame counter of the stage-clear sequence
     Effect afterimage;           // the charge trail
 };
+
+// Hands every field of PlayState to visit(name, pointer to member), in declaration order:
+// the one list of the fields that the trace and the tests go by.
+template <typename Visitor>
+constexpr void visit_play_fields(Visitor&& visit) {
+    visit("scroll_x", &PlayState::scroll_x);
+    visit("scroll_speed", &PlayState::scroll_speed);
+    visit("hero_x", &PlayState::hero_x);
+    visit("hero_y", &PlayState::hero_y);
+    visit("hero_vx", &PlayState::hero_vx);
+    visit("hero_vy", &PlayState::hero_vy);
+    visit("on_ground", &PlayState::on_ground);
+    visit("jump_latch", &PlayState::jump_latch);
+    visit("hp", &PlayState::hp);
+    visit("attacking", &PlayState::attacking);
+    visit("attack_timer", &PlayState::attack_timer);
+    visit("attack_ready", &PlayState::attack_ready);
+    visit("attack_latch", &PlayState::attack_latch);
+    visit("hurt", &PlayState::hurt);
+    visit("hurt_timer", &PlayState::hurt_timer);
+    visit("knockback", &PlayState::knockback);
+    visit("knockback_timer", &PlayState::knockback_timer);
+    visit("squeeze_guard", &PlayState::squeeze_guard);
+    visit("squeeze_timer", &PlayState::squeeze_timer);
+    visit("at_left_edge", &PlayState::at_left_edge);
+    visit("blocked_right", &PlayState::blocked_right);
+    visit("time_frames", &PlayState::time_frames);
+    visit("time_tenths", &PlayState::time_tenths);
+    visit("time_seconds", &PlayState::time_seconds);
+    visit("time_minutes", &PlayState::time_minutes);
+    visit("death_timer", &PlayState::death_timer);
+    visit("clear_timer", &PlayState::clear_timer);
+    visit("afterimage", &PlayState::afterimage);
+}
+
+// The number of fields visit_play_fields names.
+constexpr std::size_t listed_play_fields() {
+    std::size_t listed = 0;
+    visit_play_fields([&listed](const char*, auto) { ++listed; });
+    return listed;
+}
+static_assert(listed_play_fields() == field_count<PlayState>(),
+              "every PlayState field must be named in visit_play_fields");
 
 // The hero's x on the screen; derived, never stored.
 inline double hero_screen_x(const PlayState& play) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <type_traits>
 
 #include "app/game_state.h"
 
@@ -68,47 +69,25 @@ void append_string_list(std::string& out, const std::vector<std::string>* list) 
 
 void append_menu(std::string& out, const MenuState& menu) {
     ObjectWriter object(out);
-    object.integer("menu_cursor", menu.menu_cursor);
-    object.integer("cursor_step", menu.cursor_step);
-    object.integer("decide_latch", menu.decide_latch);
-    object.integer("back_latch", menu.back_latch);
-    object.integer("help_page", menu.help_page);
-    object.integer("erase_phase", menu.erase_phase);
-    object.integer("title_run_x", menu.title_run_x);
-    object.integer("selected_stage", menu.selected_stage);
-    object.integer("stage_step", menu.stage_step);
-    object.integer("fade_timer", menu.fade_timer);
+    visit_menu_fields([&](const char* name, auto member) { object.integer(name, menu.*member); });
 }
 
 void append_play(std::string& out, const PlayState& play) {
     ObjectWriter object(out);
-    object.real("scroll_x", play.scroll_x);
-    object.real("scroll_speed", play.scroll_speed);
-    object.real("hero_x", play.hero_x);
-    object.real("hero_y", play.hero_y);
-    object.real("hero_vx", play.hero_vx);
-    object.real("hero_vy", play.hero_vy);
-    object.integer("on_ground", play.on_ground);
-    object.integer("jump_latch", play.jump_latch);
-    object.integer("hp", play.hp);
-    object.flag("attacking", play.attacking);
-    object.integer("attack_timer", play.attack_timer);
-    object.integer("attack_ready", play.attack_ready);
-    object.integer("attack_latch", play.attack_latch);
-    object.flag("hurt", play.hurt);
-    object.integer("hurt_timer", play.hurt_timer);
-    object.flag("knockback", play.knockback);
-    object.integer("knockback_timer", play.knockback_timer);
-    object.flag("squeeze_guard", play.squeeze_guard);
-    object.integer("squeeze_timer", play.squeeze_timer);
-    object.flag("at_left_edge", play.at_left_edge);
-    object.flag("blocked_right", play.blocked_right);
-    object.integer("time_frames", play.time_frames);
-    object.integer("time_tenths", play.time_tenths);
-    object.integer("time_seconds", play.time_seconds);
-    object.integer("time_minutes", play.time_minutes);
-    object.integer("death_timer", play.death_timer);
-    object.integer("clear_timer", play.clear_timer);
+    visit_play_fields([&](const char* name, auto member) {
+        using Field = std::decay_t<decltype(play.*member)>;
+        if constexpr (std::is_same_v<Field, double>) {
+            object.real(name, play.*member);
+        } else if constexpr (std::is_same_v<Field, int>) {
+            object.integer(name, play.*member);
+        } else if constexpr (std::is_same_v<Field, bool>) {
+            object.flag(name, play.*member);
+        } else {
+            // The trace's play object leaves the charge trail out: its keys are fixed, and
+            // any other new field must get a form here first.
+            static_assert(std::is_same_v<Field, Effect>, "a play field the trace cannot write");
+        }
+    });
 }
 
 // Appends the items of one array, separated by commas.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/game_state.h"
@@ -18,54 +19,24 @@ const std::vector<std::string> kTopKeys = {"pass",     "scene",   "started", "ha
                                            "tint",     "blend",   "menu",    "play",
                                            "penguins", "effects", "records"};
 
-struct MenuField {
-    const char* name;
-    int MenuState::*field;
-};
-const MenuField kMenuFields[] = {
-    {"menu_cursor", &MenuState::menu_cursor},   {"cursor_step", &MenuState::cursor_step},
-    {"decide_latch", &MenuState::decide_latch}, {"back_latch", &MenuState::back_latch},
-    {"help_page", &MenuState::help_page},       {"erase_phase", &MenuState::erase_phase},
-    {"title_run_x", &MenuState::title_run_x},   {"selected_stage", &MenuState::selected_stage},
-    {"stage_step", &MenuState::stage_step},     {"fade_timer", &MenuState::fade_timer},
-};
+// The menu fields in trace order.
+std::vector<std::string> menu_names() {
+    std::vector<std::string> names;
+    visit_menu_fields([&names](const char* name, auto) { names.push_back(name); });
+    return names;
+}
 
-// The play fields in trace order; exactly one of the three members is set.
-struct PlayField {
-    const char* name;
-    double PlayState::*real;
-    int PlayState::*integer;
-    bool PlayState::*flag;
-};
-const PlayField kPlayFields[] = {
-    {"scroll_x", &PlayState::scroll_x, nullptr, nullptr},
-    {"scroll_speed", &PlayState::scroll_speed, nullptr, nullptr},
-    {"hero_x", &PlayState::hero_x, nullptr, nullptr},
-    {"hero_y", &PlayState::hero_y, nullptr, nullptr},
-    {"hero_vx", &PlayState::hero_vx, nullptr, nullptr},
-    {"hero_vy", &PlayState::hero_vy, nullptr, nullptr},
-    {"on_ground", nullptr, &PlayState::on_ground, nullptr},
-    {"jump_latch", nullptr, &PlayState::jump_latch, nullptr},
-    {"hp", nullptr, &PlayState::hp, nullptr},
-    {"attacking", nullptr, nullptr, &PlayState::attacking},
-    {"attack_timer", nullptr, &PlayState::attack_timer, nullptr},
-    {"attack_ready", nullptr, &PlayState::attack_ready, nullptr},
-    {"attack_latch", nullptr, &PlayState::attack_latch, nullptr},
-    {"hurt", nullptr, nullptr, &PlayState::hurt},
-    {"hurt_timer", nullptr, &PlayState::hurt_timer, nullptr},
-    {"knockback", nullptr, nullptr, &PlayState::knockback},
-    {"knockback_timer", nullptr, &PlayState::knockback_timer, nullptr},
-    {"squeeze_guard", nullptr, nullptr, &PlayState::squeeze_guard},
-    {"squeeze_timer", nullptr, &PlayState::squeeze_timer, nullptr},
-    {"at_left_edge", nullptr, nullptr, &PlayState::at_left_edge},
-    {"blocked_right", nullptr, nullptr, &PlayState::blocked_right},
-    {"time_frames", nullptr, &PlayState::time_frames, nullptr},
-    {"time_tenths", nullptr, &PlayState::time_tenths, nullptr},
-    {"time_seconds", nullptr, &PlayState::time_seconds, nullptr},
-    {"time_minutes", nullptr, &PlayState::time_minutes, nullptr},
-    {"death_timer", nullptr, &PlayState::death_timer, nullptr},
-    {"clear_timer", nullptr, &PlayState::clear_timer, nullptr},
-};
+// The play fields the trace writes, in trace order: every field of the record but the
+// charge trail.
+std::vector<std::string> traced_play_names() {
+    std::vector<std::string> names;
+    visit_play_fields([&names](const char* name, auto member) {
+        if constexpr (!std::is_same_v<std::decay_t<decltype(PlayState{}.*member)>, Effect>) {
+            names.push_back(name);
+        }
+    });
+    return names;
+}
 
 DrawStateReport plain_draw() {
     return DrawStateReport{{255, 255, 255}, 0, 255};
@@ -104,16 +75,8 @@ TEST_F(Trace, StartValuesInDocumentedOrder) {
     EXPECT_TRUE(pass["started"].items.empty());
     EXPECT_TRUE(pass["halted"].items.empty());
 
-    std::vector<std::string> menu_keys;
-    for (const MenuField& field : kMenuFields) {
-        menu_keys.push_back(field.name);
-    }
-    EXPECT_EQ(pass["menu"].keys(), menu_keys);
-    std::vector<std::string> play_keys;
-    for (const PlayField& field : kPlayFields) {
-        play_keys.push_back(field.name);
-    }
-    EXPECT_EQ(pass["play"].keys(), play_keys);
+    EXPECT_EQ(pass["menu"].keys(), menu_names());
+    EXPECT_EQ(pass["play"].keys(), traced_play_names());
 
     // Start values as the game defines them, written as plain integers.
     const std::string expected_start =
@@ -147,18 +110,18 @@ TEST_F(Trace, StartValuesInDocumentedOrder) {
 TEST_F(Trace, EveryValueComesFromItsOwnField) {
     game->scene = Scene::Pause;
     int next = 11;
-    for (const MenuField& field : kMenuFields) {
-        game->menu.*field.field = next++;
-    }
-    for (const PlayField& field : kPlayFields) {
-        if (field.real != nullptr) {
-            game->play.*field.real = next++ + 0.25;
-        } else if (field.integer != nullptr) {
-            game->play.*field.integer = next++;
-        } else {
-            game->play.*field.flag = true;
+    visit_menu_fields([&](const char*, auto member) { game->menu.*member = next++; });
+    visit_play_fields([&](const char*, auto member) {
+        using Field = std::decay_t<decltype(PlayState{}.*member)>;
+        if constexpr (std::is_same_v<Field, double>) {
+            game->play.*member = next++ + 0.25;
+        } else if constexpr (std::is_same_v<Field, int>) {
+            game->play.*member = next++;
+        } else if constexpr (std::is_same_v<Field, bool>) {
+            // Alternating, so that two flags written from each other's fields show.
+            game->play.*member = next++ % 2 == 1;
         }
-    }
+    });
     for (int stage = 0; stage < STAGE_COUNT; ++stage) {
         game->records.best_tenths[stage] = 100 + stage;
         game->records.best_seconds[stage] = 200 + stage;
@@ -170,20 +133,23 @@ TEST_F(Trace, EveryValueComesFromItsOwnField) {
     EXPECT_EQ(pass["pass"].text, "123456");
     EXPECT_EQ(pass["scene"].text, "9");
     next = 11;
-    for (const MenuField& field : kMenuFields) {
-        EXPECT_EQ(pass["menu"][field.name].text, std::to_string(next++)) << field.name;
-    }
-    for (const PlayField& field : kPlayFields) {
-        const JsonValue& value = pass["play"][field.name];
-        ASSERT_EQ(value.kind, JsonValue::Number) << field.name;
-        if (field.real != nullptr) {
-            EXPECT_EQ(value.number, next++ + 0.25) << field.name;
-        } else if (field.integer != nullptr) {
-            EXPECT_EQ(value.text, std::to_string(next++)) << field.name;
-        } else {
-            EXPECT_EQ(value.text, "1") << field.name;
+    visit_menu_fields([&](const char* name, auto) {
+        EXPECT_EQ(pass["menu"][name].text, std::to_string(next++)) << name;
+    });
+    visit_play_fields([&](const char* name, auto member) {
+        using Field = std::decay_t<decltype(PlayState{}.*member)>;
+        if constexpr (!std::is_same_v<Field, Effect>) {
+            const JsonValue& value = pass["play"][name];
+            ASSERT_EQ(value.kind, JsonValue::Number) << name;
+            if constexpr (std::is_same_v<Field, double>) {
+                EXPECT_EQ(value.number, next++ + 0.25) << name;
+            } else if constexpr (std::is_same_v<Field, int>) {
+                EXPECT_EQ(value.text, std::to_string(next++)) << name;
+            } else {
+                EXPECT_EQ(value.text, next++ % 2 == 1 ? "1" : "0") << name;
+            }
         }
-    }
+    });
     std::vector<std::string> records;
     for (const JsonValue& value : pass["records"].items) {
         records.push_back(value.text);

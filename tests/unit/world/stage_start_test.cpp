@@ -3,48 +3,56 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <tuple>
+
 #include "stage_folder.h"
 
 namespace {
 
-// A play state in which every field is away from its start value.
-PlayState played_state() {
-    PlayState play;
-    play.scroll_x = 5000.5;
-    play.scroll_speed = 9.0;
-    play.hero_x = 5200.0;
-    play.hero_y = 100.0;
-    play.hero_vx = -3.0;
-    play.hero_vy = 7.0;
-    play.on_ground = 0;
-    play.jump_latch = 0;
-    play.hp = 0;
-    play.attacking = true;
-    play.attack_timer = 12;
-    play.attack_ready = 1;
-    play.attack_latch = 1;
-    play.hurt = true;
-    play.hurt_timer = 40;
-    play.knockback = true;
-    play.knockback_timer = 3;
-    play.squeeze_guard = true;
-    play.squeeze_timer = 37;
-    play.at_left_edge = true;
-    play.blocked_right = true;
-    play.time_frames = 4;
-    play.time_tenths = 7;
-    play.time_seconds = 42;
-    play.time_minutes = 2;
-    play.death_timer = 150;
-    play.clear_timer = 9;
-    play.afterimage.x = 123.0;
-    play.afterimage.active = 1;
-    play.afterimage.age = 6;
-    return play;
+// The fields reset_run leaves alone, each ending its own cycle. Everything else goes back,
+// death_timer too: a death count must not carry into the next attempt.
+const std::set<std::string> kKeptByReset = {"squeeze_guard", "squeeze_timer", "clear_timer",
+                                            "afterimage"};
+
+// A value of each kind of field that differs from the given one.
+double away_from(double value) {
+    return value + 1000.5;
+}
+int away_from(int value) {
+    return value + 7;
+}
+bool away_from(bool value) {
+    return !value;
+}
+Effect away_from(Effect effect) {
+    effect.x += 123.0;
+    effect.active = 1;
+    effect.age += 6;
+    effect.angle += 0.5;
+    return effect;
 }
 
-TEST(ResetRun, StartValuesExceptTheSqueezeGuardClearTimerAndAfterimage) {
-    PlayState play = played_state();
+bool same(double a, double b) {
+    return a == b;
+}
+bool same(int a, int b) {
+    return a == b;
+}
+bool same(bool a, bool b) {
+    return a == b;
+}
+bool same(const Effect& a, const Effect& b) {
+    return std::tie(a.x, a.y, a.vx, a.vy, a.active, a.age, a.lifetime, a.image, a.angle) ==
+           std::tie(b.x, b.y, b.vx, b.vy, b.active, b.age, b.lifetime, b.image, b.angle);
+}
+
+TEST(ResetRun, StartValuesExceptTheFieldsThatEndTheirOwnCycles) {
+    PlayState play;
+    visit_play_fields(
+        [&play](const char*, auto member) { play.*member = away_from(play.*member); });
+    const PlayState played = play;
     PenguinTable penguins;
     EffectTable effects;
     for (int i = 0; i < PENGUIN_SLOTS; ++i) {
@@ -59,39 +67,14 @@ TEST(ResetRun, StartValuesExceptTheSqueezeGuardClearTimerAndAfterimage) {
     reset_run(play, penguins, effects);
 
     const PlayState start;
-    EXPECT_EQ(play.scroll_x, start.scroll_x);
-    EXPECT_EQ(play.scroll_speed, start.scroll_speed);
-    EXPECT_EQ(play.hero_x, 300.0);
-    EXPECT_EQ(play.hero_y, 368.0);
-    EXPECT_EQ(play.hero_vx, 0.0);
-    EXPECT_EQ(play.hero_vy, 0.0);
-    EXPECT_EQ(play.on_ground, 1);
-    EXPECT_EQ(play.jump_latch, 1);
-    EXPECT_EQ(play.hp, 3);
-    EXPECT_FALSE(play.attacking);
-    EXPECT_EQ(play.attack_timer, 0);
-    EXPECT_EQ(play.attack_ready, 0);
-    EXPECT_EQ(play.attack_latch, 0);
-    EXPECT_FALSE(play.hurt);
-    EXPECT_EQ(play.hurt_timer, 0);
-    EXPECT_FALSE(play.knockback);
-    EXPECT_EQ(play.knockback_timer, 0);
-    EXPECT_FALSE(play.at_left_edge);
-    EXPECT_FALSE(play.blocked_right);
-    EXPECT_EQ(play.time_frames, 0);
-    EXPECT_EQ(play.time_tenths, 0);
-    EXPECT_EQ(play.time_seconds, 0);
-    EXPECT_EQ(play.time_minutes, 0);
-    // Mended: a death count must not carry into the next attempt.
-    EXPECT_EQ(play.death_timer, 0);
-
-    // These end their own cycles.
-    EXPECT_TRUE(play.squeeze_guard);
-    EXPECT_EQ(play.squeeze_timer, 37);
-    EXPECT_EQ(play.clear_timer, 9);
-    EXPECT_EQ(play.afterimage.x, 123.0);
-    EXPECT_EQ(play.afterimage.active, 1);
-    EXPECT_EQ(play.afterimage.age, 6);
+    std::size_t kept_fields = 0;
+    visit_play_fields([&](const char* name, auto member) {
+        const bool kept = kKeptByReset.count(name) == 1;
+        kept_fields += kept ? 1 : 0;
+        EXPECT_TRUE(same(play.*member, kept ? played.*member : start.*member))
+            << name << (kept ? " should be kept" : " should be back at its start value");
+    });
+    EXPECT_EQ(kept_fields, kKeptByReset.size()) << "a kept name that is no field";
 
     for (int i = 0; i < PENGUIN_SLOTS; ++i) {
         EXPECT_EQ(penguins.x[i], 0.0) << "slot " << i;
