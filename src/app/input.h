@@ -80,9 +80,9 @@ constexpr void visit_menu_fields(Visitor&& visit) {
 
 // The number of fields visit_menu_fields names.
 constexpr std::size_t listed_menu_fields() {
-    std::size_t listed = 0;
-    visit_menu_fields([&listed](const char*, auto) { ++listed; });
-    return listed;
+    FieldCounter counter;
+    visit_menu_fields(counter);
+    return counter.count;
 }
 static_assert(listed_menu_fields() == field_count<MenuState>(),
               "every MenuState field must be named in visit_menu_fields");

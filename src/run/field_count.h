@@ -41,3 +41,12 @@ constexpr std::size_t field_count() {
     static_assert(std::is_aggregate_v<Record>, "only a plain record has a field count");
     return field_count_detail::count_from<Record, 0>();
 }
+
+// A visitor for a field list that only counts the fields it is handed.
+struct FieldCounter {
+    std::size_t count = 0;
+    template <typename Member>
+    constexpr void operator()(const char*, Member) {
+        ++count;
+    }
+};

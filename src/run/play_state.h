@@ -74,9 +74,9 @@ constexpr void visit_play_fields(Visitor&& visit) {
 
 // The number of fields visit_play_fields names.
 constexpr std::size_t listed_play_fields() {
-    std::size_t listed = 0;
-    visit_play_fields([&listed](const char*, auto) { ++listed; });
-    return listed;
+    FieldCounter counter;
+    visit_play_fields(counter);
+    return counter.count;
 }
 static_assert(listed_play_fields() == field_count<PlayState>(),
               "every PlayState field must be named in visit_play_fields");
