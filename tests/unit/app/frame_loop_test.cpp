@@ -150,7 +150,7 @@ TEST_F(FrameLoop, PassCallsEachHookAtItsPointAndPresentsOnlyWhenShown) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.presenting == Presenting::Show ? "shown" : "skipped");
         fake_platform::reset();
-        game->scene = 0;  // a value that runs no step
+        game->scene = static_cast<Scene>(0);  // a value that runs no step
         fake_platform::set_key(Key::One, true);
         LoggingHooks hooks;
         const PassEnd end = run_pass(*game, hooks, test.presenting);
@@ -162,7 +162,7 @@ TEST_F(FrameLoop, PassCallsEachHookAtItsPointAndPresentsOnlyWhenShown) {
 }
 
 TEST_F(FrameLoop, PassEndedByEscapeIsNotPresentedButStillReported) {
-    game->scene = 0;
+    game->scene = static_cast<Scene>(0);
     fake_platform::set_key(Key::Escape, true);
     LoggingHooks hooks;
     const PassEnd end = run_pass(*game, hooks, Presenting::Show);
