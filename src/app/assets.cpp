@@ -1,43 +1,70 @@
 #include "app/assets.h"
 
+namespace {
+
+// A file the game loads at start-up and the handle that keeps it.
+struct AssetFile {
+    int Assets::*member;
+    const char* path;
+};
+
+// A font the game makes at start-up and the handle that keeps it.
+struct FontRecipe {
+    int Assets::*member;
+    int size;
+    int thickness;
+    int edged;
+};
+
+// In load order: the handles are numbered as the files load, and the trace shows them.
+constexpr AssetFile kSounds[] = {
+    {&Assets::snd_title, "sound/title.wav"},   {&Assets::snd_stage, "sound/stage.wav"},
+    {&Assets::snd_dead, "sound/dead.wav"},     {&Assets::snd_clear, "sound/clear.wav"},
+    {&Assets::snd_jump, "sound/jump.wav"},     {&Assets::snd_attack, "sound/atack.wav"},
+    {&Assets::snd_beat, "sound/beat.wav"},     {&Assets::snd_move, "sound/move.wav"},
+    {&Assets::snd_count, "sound/321.wav"},     {&Assets::snd_go, "sound/go.wav"},
+    {&Assets::snd_damage, "sound/damage.wav"},
+};
+
+constexpr FontRecipe kFonts[] = {
+    {&Assets::font_menu, 20, 6, 1},    {&Assets::font_label, 32, 4, 0},
+    {&Assets::font_count, 120, 10, 1}, {&Assets::font_hud, 24, 6, 1},
+    {&Assets::font_result, 50, 6, 1},
+};
+
+constexpr AssetFile kImages[] = {
+    {&Assets::img_title, "picture/title.png"},
+    {&Assets::img_title_back, "picture/titleback.png"},
+    {&Assets::img_select_back, "picture/selectback.png"},
+    {&Assets::img_stage_icon, "picture/stage.png"},
+    {&Assets::img_cannon, "picture/taihou.png"},
+    {&Assets::img_pointer, "picture/point.png"},
+    {&Assets::img_barrel, "picture/hou.png"},
+    {&Assets::img_hero, "picture/korvani.png"},
+    {&Assets::img_block, "picture/block+.png"},
+    {&Assets::img_penguin, "picture/penguin.png"},
+    {&Assets::img_background, "picture/back++.png"},
+    {&Assets::img_goal, "picture/goal.png"},
+    {&Assets::img_angel_ring, "picture/angelring.png"},
+    {&Assets::img_ground, "picture/earth.png"},
+    {&Assets::img_ground_deep, "picture/earth+.png"},
+    {&Assets::img_hp, "picture/hp.png"},
+    {&Assets::img_howto1, "picture/howtoplay1.png"},
+    {&Assets::img_howto2, "picture/howtoplay2.png"},
+};
+
+}  // namespace
+
 void load_assets(Assets& assets) {
     assets.white = MakeColor(255, 255, 255);
     assets.gray = MakeColor(64, 64, 64);
-
-    assets.snd_title = LoadSoundFile("sound/title.wav");
-    assets.snd_stage = LoadSoundFile("sound/stage.wav");
-    assets.snd_dead = LoadSoundFile("sound/dead.wav");
-    assets.snd_clear = LoadSoundFile("sound/clear.wav");
-    assets.snd_jump = LoadSoundFile("sound/jump.wav");
-    assets.snd_attack = LoadSoundFile("sound/atack.wav");
-    assets.snd_beat = LoadSoundFile("sound/beat.wav");
-    assets.snd_move = LoadSoundFile("sound/move.wav");
-    assets.snd_count = LoadSoundFile("sound/321.wav");
-    assets.snd_go = LoadSoundFile("sound/go.wav");
-    assets.snd_damage = LoadSoundFile("sound/damage.wav");
-
-    assets.font_menu = MakeFont(20, 6, 1);
-    assets.font_label = MakeFont(32, 4, 0);
-    assets.font_count = MakeFont(120, 10, 1);
-    assets.font_hud = MakeFont(24, 6, 1);
-    assets.font_result = MakeFont(50, 6, 1);
-
-    assets.img_title = LoadImageFile("picture/title.png");
-    assets.img_title_back = LoadImageFile("picture/titleback.png");
-    assets.img_select_back = LoadImageFile("picture/selectback.png");
-    assets.img_stage_icon = LoadImageFile("picture/stage.png");
-    assets.img_cannon = LoadImageFile("picture/taihou.png");
-    assets.img_pointer = LoadImageFile("picture/point.png");
-    assets.img_barrel = LoadImageFile("picture/hou.png");
-    assets.img_hero = LoadImageFile("picture/korvani.png");
-    assets.img_block = LoadImageFile("picture/block+.png");
-    assets.img_penguin = LoadImageFile("picture/penguin.png");
-    assets.img_background = LoadImageFile("picture/back++.png");
-    assets.img_goal = LoadImageFile("picture/goal.png");
-    assets.img_angel_ring = LoadImageFile("picture/angelring.png");
-    assets.img_ground = LoadImageFile("picture/earth.png");
-    assets.img_ground_deep = LoadImageFile("picture/earth+.png");
-    assets.img_hp = LoadImageFile("picture/hp.png");
-    assets.img_howto1 = LoadImageFile("picture/howtoplay1.png");
-    assets.img_howto2 = LoadImageFile("picture/howtoplay2.png");
+    for (const AssetFile& sound : kSounds) {
+        assets.*sound.member = LoadSoundFile(sound.path);
+    }
+    for (const FontRecipe& font : kFonts) {
+        assets.*font.member = MakeFont(font.size, font.thickness, font.edged);
+    }
+    for (const AssetFile& image : kImages) {
+        assets.*image.member = LoadImageFile(image.path);
+    }
 }

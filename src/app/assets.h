@@ -1,45 +1,46 @@
 // Handles of every picture, sound and font, loaded once at start-up; -1 where a load failed.
+// The files and font sizes behind them are listed once, in assets.cpp.
 #pragma once
 
 #include "app/platform.h"
 
 struct Assets {
-    int img_title = -1;        // picture/title.png, the logo
-    int img_title_back = -1;   // picture/titleback.png
-    int img_select_back = -1;  // picture/selectback.png
-    int img_stage_icon = -1;   // picture/stage.png
-    int img_cannon = -1;       // picture/taihou.png
-    int img_pointer = -1;      // picture/point.png
-    int img_barrel = -1;       // picture/hou.png
-    int img_hero = -1;         // picture/korvani.png
-    int img_block = -1;        // picture/block+.png
-    int img_penguin = -1;      // picture/penguin.png
-    int img_background = -1;   // picture/back++.png
-    int img_goal = -1;         // picture/goal.png
-    int img_angel_ring = -1;   // picture/angelring.png
-    int img_ground = -1;       // picture/earth.png
-    int img_ground_deep = -1;  // picture/earth+.png
-    int img_hp = -1;           // picture/hp.png
-    int img_howto1 = -1;       // picture/howtoplay1.png
-    int img_howto2 = -1;       // picture/howtoplay2.png
-    int snd_title = -1;        // sound/title.wav
-    int snd_stage = -1;        // sound/stage.wav
-    int snd_dead = -1;         // sound/dead.wav
-    int snd_clear = -1;        // sound/clear.wav
-    int snd_jump = -1;         // sound/jump.wav
-    int snd_attack = -1;       // sound/atack.wav
-    int snd_beat = -1;         // sound/beat.wav
-    int snd_move = -1;         // sound/move.wav
-    int snd_count = -1;        // sound/321.wav
-    int snd_go = -1;           // sound/go.wav
-    int snd_damage = -1;       // sound/damage.wav
-    int font_menu = -1;        // 20 px, thickness 6, edged
-    int font_label = -1;       // 32 px, thickness 4, plain
-    int font_count = -1;       // 120 px, thickness 10, edged
-    int font_hud = -1;         // 24 px, thickness 6, edged
-    int font_result = -1;      // 50 px, thickness 6, edged
-    Color white = 0;
-    Color gray = 0;
+    int img_title = -1;        // the title logo
+    int img_title_back = -1;   // behind the title
+    int img_select_back = -1;  // behind the stage select
+    int img_stage_icon = -1;   // one stage on the stage select
+    int img_cannon = -1;       // the cannon on the stage select
+    int img_pointer = -1;      // the mark on the chosen stage
+    int img_barrel = -1;       // its barrel, turned to the chosen stage
+    int img_hero = -1;         // the hero
+    int img_block = -1;        // a block tile
+    int img_penguin = -1;      // a penguin, walking or beaten
+    int img_background = -1;   // the run's scrolling backdrop
+    int img_goal = -1;         // the goal flag
+    int img_angel_ring = -1;   // the ring over a fallen hero
+    int img_ground = -1;       // the top ground tile
+    int img_ground_deep = -1;  // the ground tiles below it
+    int img_hp = -1;           // one hit point on the HUD
+    int img_howto1 = -1;       // how to play, page 1
+    int img_howto2 = -1;       // how to play, page 2
+    int snd_title = -1;        // title and menus, looped
+    int snd_stage = -1;        // a run, looped
+    int snd_dead = -1;         // the hero falls
+    int snd_clear = -1;        // the goal is reached
+    int snd_jump = -1;         // a jump
+    int snd_attack = -1;       // a charge
+    int snd_beat = -1;         // a penguin beaten
+    int snd_move = -1;         // a menu move or choice
+    int snd_count = -1;        // each count-down beep
+    int snd_go = -1;           // the count-down's end
+    int snd_damage = -1;       // the hero is hit
+    int font_menu = -1;        // menu entries
+    int font_label = -1;       // the stage names on the stage select
+    int font_count = -1;       // the count-down and GO!
+    int font_hud = -1;         // the race clock and speed
+    int font_result = -1;      // the stage-clear screen
+    Color white = 0;           // menu text
+    Color gray = 0;            // the stage select's records
 };
 
 // Makes the colours, then loads the sounds, the fonts and the images, in that order.
