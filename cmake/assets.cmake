@@ -6,7 +6,7 @@ list(REMOVE_ITEM ASSETGEN_SOURCES ${CMAKE_SOURCE_DIR}/tools/assetgen/main.cpp)
 add_library(noruporan_assetgen_parts STATIC ${ASSETGEN_SOURCES})
 target_include_directories(noruporan_assetgen_parts PUBLIC ${CMAKE_SOURCE_DIR}/tools/assetgen)
 target_link_libraries(noruporan_assetgen_parts PUBLIC
-  PkgConfig::LIBPNG PkgConfig::FREETYPE PkgConfig::FONTCONFIG)
+  noruporan_shared_text PkgConfig::LIBPNG PkgConfig::FREETYPE)
 add_executable(noruporan-assetgen ${CMAKE_SOURCE_DIR}/tools/assetgen/main.cpp)
 target_link_libraries(noruporan-assetgen PRIVATE noruporan_assetgen_parts)
 

@@ -1,5 +1,4 @@
-// Unpacking FreeType's 1-bit rows, the outline of edged fonts and UTF-8 decoding, on small
-// hand-drawn cases.
+// Unpacking FreeType's 1-bit rows and the outline of edged fonts, on small hand-drawn cases.
 #include "app/platform_sdl/glyph_raster.h"
 
 #include <gtest/gtest.h>
@@ -60,16 +59,6 @@ TEST(GlyphRaster, OutlineSurroundsEveryFilledPixelInAllEightDirections) {
         glyph_raster::add_outline(cells_of(c.glyph), width, height, edged);
         EXPECT_EQ(picture(edged, width + 2), c.edged);
     }
-}
-
-TEST(GlyphRaster, Utf8DecodesOneToFourBytesAndReplacesBrokenSequences) {
-    const char* text = "A\xC3\xA9\xE3\x81\x82\xF0\x9F\x98\x80\xE3\x81Z";  // A é あ 😀, cut あ, Z
-    std::vector<std::uint32_t> decoded;
-    for (int index = 0; text[index] != '\0';) {
-        decoded.push_back(glyph_raster::next_code_point(text, &index));
-    }
-    EXPECT_EQ(decoded,
-              (std::vector<std::uint32_t>{0x41, 0xE9, 0x3042, 0x1F600, 0xFFFD, 0xFFFD, 0x5A}));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "text.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -8,12 +7,15 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/platform_sdl/japanese_face.h"
+#include "app/platform_sdl/utf8.h"
+
 namespace assetgen {
 
 namespace {
 
-// The face is found once per run through fontconfig, the same way the game finds its own.
-FT_Face japanese_face() {
+// The face is found once per run, by the lookup the game makes for its own text.
+FT_Face open_face() {
     static FT_Library library = nullptr;
     static FT_Face face = nullptr;
     if (face) {
@@ -22,44 +24,21 @@ FT_Face japanese_face() {
     if (FT_Init_FreeType(&library) != 0) {
         throw std::runtime_error("FreeType did not start");
     }
-    FcInit();
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("monospace"));
-    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcChar8* file = nullptr;
-    int index = 0;
-    if (!match || FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) {
+    japanese_face::FaceFile file;
+    if (!japanese_face::find(file)) {
         throw std::runtime_error("no Japanese font found");
     }
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    if (FT_New_Face(library, reinterpret_cast<const char*>(file), index, &face) != 0) {
+    if (FT_New_Face(library, file.path.c_str(), file.index, &face) != 0) {
         throw std::runtime_error("cannot open font face");
-    }
-    FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
-    // Nothing more is asked of fontconfig; closing it frees its caches.
-    FcFini();
-    if (FT_Get_Char_Index(face, 0x3042) == 0) {
-        throw std::runtime_error("the matched face has no kana");
     }
     return face;
 }
 
+// Bad bytes read as the game reads them, one U+FFFD each.
 std::vector<char32_t> decode_utf8(const std::string& text) {
     std::vector<char32_t> out;
-    for (size_t i = 0; i < text.size();) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-        char32_t code = extra == 0 ? c : c & (0x3F >> extra);
-        for (int k = 1; k <= extra && i + k < text.size(); ++k) {
-            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        }
-        out.push_back(code);
-        i += extra + 1;
+    for (int index = 0; text.c_str()[index] != '\0';) {
+        out.push_back(utf8::next_code_point(text.c_str(), &index));
     }
     return out;
 }
@@ -71,7 +50,7 @@ struct Glyph {
 };
 
 Glyph render_glyph(char32_t code, const TextStyle& style) {
-    FT_Face face = japanese_face();
+    FT_Face face = open_face();
     FT_Set_Pixel_Sizes(face, 0, style.size);
     if (FT_Load_Char(face, code, FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) {
         return {};
@@ -104,7 +83,7 @@ struct Coverage {
 };
 
 Coverage layout(const std::string& utf8, const TextStyle& style) {
-    FT_Face face = japanese_face();
+    FT_Face face = open_face();
     FT_Set_Pixel_Sizes(face, 0, style.size);
     int ascender = static_cast<int>(face->size->metrics.ascender >> 6);
     std::vector<std::pair<int, Glyph>> placed;

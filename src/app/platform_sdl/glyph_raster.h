@@ -1,5 +1,5 @@
-// Glyph bitmaps without SDL or FreeType: unpacking FreeType's 1-bit rows, the 1-pixel
-// outline of edged fonts, and UTF-8 decoding.
+// Glyph bitmaps without SDL or FreeType: unpacking FreeType's 1-bit rows and the 1-pixel
+// outline of edged fonts.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +22,5 @@ void unpack_mono(const std::uint8_t* bits, int width, int height, int pitch,
 // (width + 2) x (height + 2), the glyph moved by (1, 1).
 void add_outline(const std::vector<std::uint8_t>& cells, int width, int height,
                  std::vector<std::uint8_t>& edged);
-
-// Decodes the UTF-8 sequence at text[*index], moving *index past it. A broken sequence
-// gives U+FFFD and skips one byte. The text must not be at its end.
-std::uint32_t next_code_point(const char* text, int* index);
 
 }  // namespace glyph_raster

@@ -2,7 +2,6 @@
 // with FreeType, one cached texture per font and character, so drawing a character seen
 // before allocates nothing.
 #include <SDL.h>
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -17,6 +16,8 @@
 #include "app/platform.h"
 #include "app/platform_sdl/backend.h"
 #include "app/platform_sdl/glyph_raster.h"
+#include "app/platform_sdl/japanese_face.h"
+#include "app/platform_sdl/utf8.h"
 
 using backend::state;
 
@@ -41,8 +42,7 @@ struct Font {
 };
 
 FT_Library library = nullptr;
-std::string face_path;
-int face_index = 0;
+japanese_face::FaceFile face_file;
 std::vector<Font*> fonts;
 Font* default_font = nullptr;
 
@@ -51,42 +51,9 @@ constexpr const char kJapaneseWarmUp[] =
     "\u3000あいえおかがけさしじすそたつづてでなはびぶまめもやよらりるれろを"
     "アイクゴシジスタッテデノポムラリルンー全去度消速！？ＤＭＮＯＰＳＵＷ→";
 
-// The face of `monospace` for Japanese; the match falls back to a Latin face when no
-// Japanese one is installed, so it is checked for あ.
+// Looked up once, when the first font is made; a failed lookup is tried again by the next.
 bool find_face() {
-    if (!face_path.empty()) {
-        return true;
-    }
-    if (FcInit() == FcFalse) {
-        return false;
-    }
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("monospace"));
-    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcFontSet* candidates = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
-    FcPatternDestroy(pattern);
-    if (candidates == nullptr) {
-        return false;
-    }
-    for (int i = 0; i < candidates->nfont && face_path.empty(); ++i) {
-        FcPattern* candidate = candidates->fonts[i];
-        FcCharSet* characters = nullptr;
-        FcChar8* file = nullptr;
-        int index = 0;
-        if (FcPatternGetCharSet(candidate, FC_CHARSET, 0, &characters) != FcResultMatch ||
-            FcCharSetHasChar(characters, 0x3042) == FcFalse ||
-            FcPatternGetString(candidate, FC_FILE, 0, &file) != FcResultMatch) {
-            continue;
-        }
-        FcPatternGetInteger(candidate, FC_INDEX, 0, &index);
-        face_path = reinterpret_cast<const char*>(file);
-        face_index = index;
-    }
-    FcFontSetDestroy(candidates);
-    return !face_path.empty();
+    return !face_file.path.empty() || japanese_face::find(face_file);
 }
 
 void make_texture(Glyph& glyph, const std::vector<std::uint8_t>& cells) {
@@ -159,7 +126,7 @@ void warm_up(Font& font) {
         glyph_of(font, c);
     }
     for (int index = 0; kJapaneseWarmUp[index] != '\0';) {
-        glyph_of(font, glyph_raster::next_code_point(kJapaneseWarmUp, &index));
+        glyph_of(font, utf8::next_code_point(kJapaneseWarmUp, &index));
     }
 }
 
@@ -168,7 +135,7 @@ Font* create_font(int size, int thickness, bool edged) {
         return nullptr;
     }
     FT_Face face = nullptr;
-    if (FT_New_Face(library, face_path.c_str(), face_index, &face) != 0) {
+    if (FT_New_Face(library, face_file.path.c_str(), face_file.index, &face) != 0) {
         return nullptr;
     }
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) != 0) {
@@ -211,7 +178,7 @@ void draw_text(Font* font, int x, int y, Color color, const char* text) {
     int pen_x = x;
     int line_y = y;
     for (int index = 0; text[index] != '\0';) {
-        const std::uint32_t code_point = glyph_raster::next_code_point(text, &index);
+        const std::uint32_t code_point = utf8::next_code_point(text, &index);
         if (code_point == '\n') {
             pen_x = x;
             line_y += font->size;
