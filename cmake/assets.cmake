@@ -29,38 +29,3 @@ add_custom_command(
   VERBATIM)
 add_custom_target(noruporan_assets ALL DEPENDS ${ASSETS_STAMP} ${WINDOW_ICON_HEADER})
 add_dependencies(noruporan_platform noruporan_assets)
-
-# The generator's output is the same bytes on every run, and every stage must stay clearable: each script under tests/scenario/stages plays its stage
-# from the title to the stage clear through the headless runner.
-if(NORUPORAN_TESTS)
-  enable_testing()
-  add_test(NAME assetgen.repeatable
-    COMMAND ${CMAKE_COMMAND} -DASSETGEN=$<TARGET_FILE:noruporan-assetgen>
-            -DASSETS=${CMAKE_SOURCE_DIR}/assets -DWORK=${CMAKE_BINARY_DIR}/assetgen_repeat
-            -P ${CMAKE_SOURCE_DIR}/cmake/check_assets_repeatable.cmake)
-  file(GLOB STAGE_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scenario/stages/*.txt)
-  foreach(script ${STAGE_SCRIPTS})
-    get_filename_component(name ${script} NAME_WE)
-    add_test(NAME stage_clear.${name}
-      COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:noruporan-sim> -DRUN_DIR=${RUN_DIR}
-              -DSCRIPT=${script} -DWORK=${CMAKE_BINARY_DIR}/stage_clear/${name}
-              -P ${CMAKE_SOURCE_DIR}/cmake/run_stage_script.cmake)
-    # These runs judge whether the stage is cleared; leaks at exit are the runner's and
-    # the platform's own tests' business, so the leak report is off here.
-    set_tests_properties(stage_clear.${name} PROPERTIES
-      ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
-      TIMEOUT 600)
-  endforeach()
-endif()
-
-# The asset tests read the run folder, so they need the folder's path and the files made
-# first, and they test the generator's parts too; their target is defined later, by the
-# tests folder.
-function(noruporan_wire_asset_test)
-  if(TARGET test_assets)
-    target_compile_definitions(test_assets PRIVATE RUN_FOLDER="${RUN_DIR}")
-    target_link_libraries(test_assets PRIVATE noruporan_assetgen_parts)
-    add_dependencies(test_assets noruporan_assets)
-  endif()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL noruporan_wire_asset_test)

@@ -25,11 +25,10 @@ target_compile_definitions(noruporan_harness PRIVATE NORUPORAN_RUN_FOLDER="${RUN
 # The runner as a program: exit statuses, script errors, trace, shots and folders.
 add_executable(test_sim_runner
   ${CMAKE_CURRENT_SOURCE_DIR}/scenario/sim_runner/runner_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/scenario/sim_runner/png_reader.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/scenario/json_reader.cpp)
 target_include_directories(test_sim_runner PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/scenario ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(test_sim_runner PRIVATE PkgConfig::LIBPNG GTest::gtest_main)
+target_link_libraries(test_sim_runner PRIVATE noruporan_test_png noruporan_test_scratch GTest::gtest_main)
 target_compile_definitions(test_sim_runner PRIVATE
   NORUPORAN_SIM_PATH="$<TARGET_FILE:noruporan-sim>" NORUPORAN_RUN_FOLDER="${RUN_DIR}")
 add_dependencies(test_sim_runner noruporan-sim)
@@ -37,19 +36,23 @@ gtest_discover_tests(test_sim_runner WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DI
   DISCOVERY_TIMEOUT 60)
 
 # Scenario tests: every other folder tests/scenario/<area>/ becomes one program
-# scenario_<area> that drives the game through the harness.
-file(GLOB SCENARIO_AREAS LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/scenario/*)
-foreach(area_dir ${SCENARIO_AREAS})
-  get_filename_component(area ${area_dir} NAME)
-  if(IS_DIRECTORY ${area_dir} AND NOT area STREQUAL "sim_parts" AND NOT area STREQUAL "sim_runner")
-    file(GLOB area_sources CONFIGURE_DEPENDS ${area_dir}/*.cpp)
-    if(area_sources)
-      add_executable(scenario_${area} ${area_sources})
-      target_link_libraries(scenario_${area} PRIVATE noruporan_harness GTest::gtest_main)
-      target_compile_definitions(scenario_${area} PRIVATE
-        FIXTURE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
-      gtest_discover_tests(scenario_${area} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        DISCOVERY_TIMEOUT 60)
-    endif()
-  endif()
+# scenario_<area> that drives the game through the harness; stages/ holds the runner's
+# scripts below.
+noruporan_add_area_tests(scenario ${CMAKE_CURRENT_SOURCE_DIR}/scenario
+  LIBRARIES noruporan_harness noruporan_test_scratch SKIP sim_parts sim_runner stages)
+
+# Every stage must stay clearable: each script under tests/scenario/stages plays its stage
+# from the title to the stage clear through the headless runner.
+file(GLOB STAGE_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scenario/stages/*.txt)
+foreach(script ${STAGE_SCRIPTS})
+  get_filename_component(name ${script} NAME_WE)
+  add_test(NAME stage_clear.${name}
+    COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:noruporan-sim> -DRUN_DIR=${RUN_DIR}
+            -DSCRIPT=${script} -DWORK=${CMAKE_BINARY_DIR}/stage_clear/${name}
+            -P ${CMAKE_SOURCE_DIR}/cmake/run_stage_script.cmake)
+  # These runs judge whether the stage is cleared; leaks at exit are the runner's and
+  # the platform's own tests' business, so the leak report is off here.
+  set_tests_properties(stage_clear.${name} PROPERTIES
+    ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+    TIMEOUT 600)
 endforeach()

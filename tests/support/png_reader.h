@@ -1,4 +1,5 @@
-// Reads a PNG file back for checks of the runner's shots: its header and its RGB pixels.
+// Reads a PNG file back for the tests of screenshots and the runner's shots: its header as
+// stored and its RGB pixels.
 #pragma once
 
 #include <cstdint>
