@@ -30,16 +30,6 @@ std::ostream& operator<<(std::ostream& out, const Rgb& colour) {
     return out << "(" << colour.r << ", " << colour.g << ", " << colour.b << ")";
 }
 
-std::string temp_folder() {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("noruporan_platform_test_" + std::string(info->test_suite_name()) + "_" + info->name());
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder.string();
-}
-
 void write_png_rgba(const std::string& path, int width, int height,
                     const std::vector<std::uint8_t>& rgba) {
     png_image image;
@@ -124,7 +114,6 @@ int count_lit(const std::vector<std::uint8_t>& rgb) {
 }
 
 void HeadlessTest::SetUp() {
-    folder = temp_folder();
     PlatformUseHeadless();
     ASSERT_EQ(PlatformStart(), 0);
     SetDrawTargetBack();

@@ -1,4 +1,4 @@
-// Helpers of the backend tests: a fresh temporary folder, small PNG and WAV files made on
+// Helpers of the backend tests: a scratch folder for each test, small PNG and WAV files made on
 // the spot, and pixel reads of the headless back buffer.
 #pragma once
 
@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "scratch_folder.h"
 
 namespace platform_test {
 
@@ -17,9 +19,6 @@ struct Rgb {
     bool operator==(const Rgb& other) const { return r == other.r && g == other.g && b == other.b; }
 };
 std::ostream& operator<<(std::ostream& out, const Rgb& colour);
-
-// A folder of its own for the running test, emptied first.
-std::string temp_folder();
 
 // Writes an RGBA PNG (4 bytes per pixel, rows top to bottom).
 void write_png_rgba(const std::string& path, int width, int height,
@@ -46,7 +45,8 @@ class HeadlessTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
-    std::string folder;
+    test_support::ScratchFolder scratch{"noruporan-platform-test"};
+    std::string folder = scratch.path();  // the test's own, for the files it makes
 };
 
 }  // namespace platform_test

@@ -18,7 +18,6 @@ namespace {
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder = temp_folder();
         SetWindowed(1);
         SetScreenMode(640, 480, 32, 60);
         SetWindowIconResource(100);
@@ -46,7 +45,8 @@ class WindowTest : public ::testing::Test {
         SDL_PushEvent(&event);
     }
 
-    std::string folder;
+    test_support::ScratchFolder scratch{"noruporan-window-test"};
+    std::string folder = scratch.path();
 };
 
 TEST_F(WindowTest, OpensA640x480FixedSizeWindowWithTheCaption) {

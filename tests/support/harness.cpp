@@ -32,7 +32,7 @@ void restart_on_running_platform(GameState& game) {
 // The test's additions to each pass: the held input and the sound log of the pass.
 class HeldInputPass : public PassHooks {
   public:
-    HeldInputPass(const Input& input, std::vector<PassSounds>& sounds, long long& passes)
+    HeldInputPass(const HeldInput& input, std::vector<PassSounds>& sounds, long long& passes)
         : sounds_(sounds), passes_(passes) {
         for (int key : input.keys) {
             keys_[key & 255] = true;
@@ -96,16 +96,6 @@ std::string run_folder() {
     return NORUPORAN_RUN_FOLDER;
 }
 
-std::string make_empty_folder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/noruporan-test-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot make a folder like " + pattern);
-    }
-    return pattern;
-}
-
 Game::Game(const std::string& folder) : game_(std::make_unique<GameState>()) {
     if (chdir(folder.c_str()) != 0) {
         throw std::runtime_error("cannot enter the folder " + folder);
@@ -132,13 +122,13 @@ Game::Game(const std::string& folder) : game_(std::make_unique<GameState>()) {
     TakeSoundLog(started, halted);
 }
 
-void Game::run(int passes, const Input& input) {
+void Game::run(int passes, const HeldInput& input) {
     update_until(
         passes, [](const GameState&) { return false; }, input);
 }
 
 bool Game::update_until(int max_passes, const std::function<bool(const GameState&)>& predicate,
-                        const Input& input) {
+                        const HeldInput& input) {
     HeldInputPass hooks(input, sounds_, passes_);
     for (int i = 0; i < max_passes && !end_.ended; ++i) {
         end_ = run_pass(*game_, hooks, Presenting::Skip);

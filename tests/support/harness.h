@@ -12,14 +12,11 @@
 #include "app/frame_loop.h"
 #include "app/game_state.h"
 #include "app/platform_headless.h"
+#include "held_input.h"
 
 namespace harness {
 
-// The inputs held during a pass: keys by scan code (Key::Z, ...) and joypad-1 bits.
-struct Input {
-    std::vector<int> keys;
-    int pad = 0;
-};
+using test_support::HeldInput;
 
 // The sounds started and halted in one pass, by load path ("sound/jump.wav").
 struct PassSounds {
@@ -40,9 +37,6 @@ struct Rgb {
 // The built run folder: the programs with the generated picture/, sound/ and stage/.
 std::string run_folder();
 
-// A new empty folder under the temporary folder, for runs without any asset or record file.
-std::string make_empty_folder();
-
 // Writes a short silent WAV file (making its folder), so a test folder can have a sound that
 // loads without shipping one.
 void write_silent_wav(const std::string& path);
@@ -61,12 +55,12 @@ class Game {
     const GameState& state() const { return *game_; }
 
     // Runs passes with exactly this input held; stops early once the game has ended.
-    void run(int passes, const Input& input = {});
+    void run(int passes, const HeldInput& input = {});
 
     // Runs passes with this input held until the predicate holds after a pass; false when it
     // never did within max_passes or the game ended first.
     bool update_until(int max_passes, const std::function<bool(const GameState&)>& predicate,
-                      const Input& input = {});
+                      const HeldInput& input = {});
 
     // Passes run since start-up.
     long long passes() const { return passes_; }

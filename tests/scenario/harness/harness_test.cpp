@@ -5,23 +5,24 @@
 #include <gtest/gtest.h>
 
 #include "app/input.h"
+#include "scratch_folder.h"
 
 namespace {
 
 using harness::Game;
-using harness::Input;
+using test_support::HeldInput;
 
 bool at_stage_select(const GameState& state) {
     return state.scene == Scene::StageSelect;
 }
 
 TEST(Harness, EveryGameStartsFreshAtTheTitle) {
-    const std::string folder = harness::make_empty_folder();
+    const std::string folder = test_support::make_scratch_folder("noruporan-test");
     {
         Game first(folder);
         first.run(3);
         EXPECT_EQ(first.passes(), 3);
-        EXPECT_TRUE(first.update_until(5, at_stage_select, Input{{Key::Z}}));
+        EXPECT_TRUE(first.update_until(5, at_stage_select, HeldInput{{Key::Z}}));
         // Draw state persists across passes in the platform; the next Game must not see it.
         SetTint(10, 20, 30);
         SetBlend(1, 40);
@@ -41,22 +42,22 @@ TEST(Harness, EveryGameStartsFreshAtTheTitle) {
 }
 
 TEST(Harness, UpdateUntilStopsAtThePassThatMeetsThePredicate) {
-    Game game(harness::make_empty_folder());
+    Game game(test_support::make_scratch_folder("noruporan-test"));
     EXPECT_FALSE(game.update_until(4, at_stage_select));
     EXPECT_EQ(game.passes(), 4);
-    EXPECT_TRUE(game.update_until(10, at_stage_select, Input{{Key::Z}}));
+    EXPECT_TRUE(game.update_until(10, at_stage_select, HeldInput{{Key::Z}}));
     EXPECT_EQ(game.passes(), 5);
     // Decide through the pad bit instead of the key, from stage select.
     EXPECT_FALSE(game.update_until(
-        2, [](const GameState& state) { return state.pad == 0; }, Input{{}, PadBit::Button1}));
+        2, [](const GameState& state) { return state.pad == 0; }, HeldInput{{}, PadBit::Button1}));
     EXPECT_EQ(game.state().pad, PadBit::Button1);
 }
 
 TEST(Harness, EscapeEndsTheProgramAndNoMorePassesRun) {
-    Game game(harness::make_empty_folder());
+    Game game(test_support::make_scratch_folder("noruporan-test"));
     game.run(2);
     EXPECT_FALSE(game.ended());
-    game.run(3, Input{{Key::Escape}});
+    game.run(3, HeldInput{{Key::Escape}});
     EXPECT_TRUE(game.ended());
     EXPECT_EQ(game.exit_status(), -1);
     EXPECT_EQ(game.passes(), 3);
@@ -65,11 +66,11 @@ TEST(Harness, EscapeEndsTheProgramAndNoMorePassesRun) {
 }
 
 TEST(Harness, SoundsAreLoggedPerPassByPath) {
-    const std::string folder = harness::make_empty_folder();
+    const std::string folder = test_support::make_scratch_folder("noruporan-test");
     harness::write_silent_wav(folder + "/sound/move.wav");
     Game game(folder);
     game.run(1);
-    game.run(2, Input{{Key::Down}});
+    game.run(2, HeldInput{{Key::Down}});
     game.run(1);
     ASSERT_EQ(game.sounds().size(), 4u);
     EXPECT_EQ(game.sounds()[0].pass, 1);
@@ -81,14 +82,14 @@ TEST(Harness, SoundsAreLoggedPerPassByPath) {
     EXPECT_EQ(game.all_started(), std::vector<std::string>{"sound/move.wav"});
 
     // Another folder without the sound restarts the platform: nothing loads, nothing is logged.
-    Game silent(harness::make_empty_folder());
-    silent.run(2, Input{{Key::Down}});
+    Game silent(test_support::make_scratch_folder("noruporan-test"));
+    silent.run(2, HeldInput{{Key::Down}});
     EXPECT_EQ(silent.state().menu.menu_cursor, 2);
     EXPECT_TRUE(silent.all_started().empty());
 }
 
 TEST(Harness, BackBufferShowsTheLastPass) {
-    Game game(harness::make_empty_folder());
+    Game game(test_support::make_scratch_folder("noruporan-test"));
     game.run(1);
     const std::vector<std::uint8_t> screen = game.screen();
     ASSERT_EQ(screen.size(), 640u * 480u * 3u);

@@ -10,18 +10,19 @@
 
 #include "app/input.h"
 #include "harness.h"
+#include "scratch_folder.h"
 
 namespace {
 
 using harness::Game;
-using harness::Input;
+using test_support::HeldInput;
 
 const char* const kSounds[] = {"title", "stage", "dead", "clear", "jump",  "atack",
                                "beat",  "move",  "321",  "go",    "damage"};
 
 // A folder with silent sounds, so every start and stop is logged, and three flat stages.
 std::string make_course_folder() {
-    const std::string folder = harness::make_empty_folder();
+    const std::string folder = test_support::make_scratch_folder("noruporan-test");
     for (const char* name : kSounds) {
         harness::write_silent_wav(folder + "/sound/" + name + ".wav");
     }
@@ -40,7 +41,7 @@ std::string make_course_folder() {
 class ScreenCourse : public ::testing::Test {
   protected:
     // Runs passes and returns the "+path" / "-path" sound events of all of them.
-    std::vector<std::string> run(int passes, const Input& input = {}) {
+    std::vector<std::string> run(int passes, const HeldInput& input = {}) {
         const size_t first = game.sounds().size();
         game.run(passes, input);
         std::vector<std::string> events;
@@ -61,12 +62,12 @@ class ScreenCourse : public ::testing::Test {
 using Events = std::vector<std::string>;
 
 TEST_F(ScreenCourse, FromTheTitleThroughAPauseQuitAndBack) {
-    const Input z{{Key::Z}};
+    const HeldInput z{{Key::Z}};
     EXPECT_EQ(run(2, z), Events{"+sound/move.wav"});
     ASSERT_EQ(game.state().scene, Scene::StageSelect);
 
     run(1);
-    EXPECT_EQ(run(2, Input{{Key::Right}}), Events{"+sound/move.wav"});
+    EXPECT_EQ(run(2, HeldInput{{Key::Right}}), Events{"+sound/move.wav"});
     run(1);
     // The title music stops after the stage has loaded; the halt shows first in a pass.
     EXPECT_EQ(run(1, z), (Events{"-sound/title.wav", "+sound/move.wav", "+sound/stage.wav"}));
@@ -80,13 +81,13 @@ TEST_F(ScreenCourse, FromTheTitleThroughAPauseQuitAndBack) {
 
     run(60);
     EXPECT_GT(game.state().play.scroll_x, 0.0) << "the run scrolled on";
-    run(1, Input{{Key::Space}});
+    run(1, HeldInput{{Key::Space}});
     ASSERT_EQ(game.state().scene, Scene::Pause);
     const double paused_at = game.state().play.scroll_x;
 
-    run(2, Input{{Key::Down}});
+    run(2, HeldInput{{Key::Down}});
     run(1);
-    run(2, Input{{Key::Down}});
+    run(2, HeldInput{{Key::Down}});
     run(1);
     EXPECT_EQ(game.state().menu.menu_cursor, 3);
     EXPECT_EQ(game.state().play.scroll_x, paused_at) << "nothing of the run moves";
@@ -102,16 +103,16 @@ TEST_F(ScreenCourse, FromTheTitleThroughAPauseQuitAndBack) {
     // Decide went through the pause's latch again, so the held press waits for a release.
     run(3, z);
     EXPECT_EQ(game.state().scene, Scene::StageSelect);
-    EXPECT_EQ(run(1, Input{{Key::X}}), Events{"+sound/move.wav"});
+    EXPECT_EQ(run(1, HeldInput{{Key::X}}), Events{"+sound/move.wav"});
     EXPECT_EQ(game.state().scene, Scene::Title);
     EXPECT_EQ(game.state().menu.selected_stage, 1);
     EXPECT_FALSE(game.ended());
 }
 
 TEST_F(ScreenCourse, QuitEntryEndsTheProgramAtOnce) {
-    run(2, Input{{Key::Up}});
+    run(2, HeldInput{{Key::Up}});
     run(1);
-    EXPECT_EQ(run(1, Input{{Key::Z}}), Events{"+sound/move.wav"});
+    EXPECT_EQ(run(1, HeldInput{{Key::Z}}), Events{"+sound/move.wav"});
     EXPECT_TRUE(game.ended());
     EXPECT_EQ(game.exit_status(), -1);
     run(5);

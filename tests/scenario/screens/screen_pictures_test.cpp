@@ -11,8 +11,8 @@
 namespace {
 
 using harness::Game;
-using harness::Input;
 using harness::Rgb;
+using test_support::HeldInput;
 
 // A rectangle of the screen, x1 <= x < x2, y1 <= y < y2.
 struct Box {
@@ -60,7 +60,7 @@ TEST(ScreenPictures, TitleArrowStandsBesideTheHighlightedRow) {
     EXPECT_EQ(counts[1], 0);
     EXPECT_EQ(counts[2], 0);
 
-    game.run(2, Input{{Key::Up}});
+    game.run(2, HeldInput{{Key::Up}});
     game.run(1);
     counts = arrow_pixels(game, rows);
     EXPECT_EQ(counts[0], 0);
@@ -71,17 +71,17 @@ TEST(ScreenPictures, TitleArrowStandsBesideTheHighlightedRow) {
 TEST(ScreenPictures, EraseDialogArrowStartsOnNo) {
     Game game(harness::run_folder());
     const std::vector<Box> answers = {{168, 220, 194, 244}, {368, 220, 394, 244}};
-    game.run(1, Input{{Key::D, Key::S}});
+    game.run(1, HeldInput{{Key::D, Key::S}});
     game.run(1);
     ASSERT_EQ(game.state().scene, Scene::EraseRecords);
     auto counts = arrow_pixels(game, answers);
     EXPECT_EQ(counts[0], 0);
     EXPECT_GT(counts[1], 10);
-    game.run(2, Input{{Key::Left}});
+    game.run(2, HeldInput{{Key::Left}});
     counts = arrow_pixels(game, answers);
     EXPECT_GT(counts[0], 10);
     EXPECT_EQ(counts[1], 0);
-    game.run(1, Input{{Key::X}});
+    game.run(1, HeldInput{{Key::X}});
     EXPECT_EQ(game.state().scene, Scene::Title);
 }
 
@@ -92,7 +92,7 @@ TEST(ScreenPictures, WayBackFadesInFromThePauseMenu) {
     Game game(harness::run_folder());
     game.state().scene = Scene::Pause;
     game.state().menu.menu_cursor = 3;
-    game.run(1, Input{{Key::Z}});
+    game.run(1, HeldInput{{Key::Z}});
     ASSERT_EQ(game.state().scene, Scene::ReturnToSelect);
     game.run(1);
     const auto full = game.screen();

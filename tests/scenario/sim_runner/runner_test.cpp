@@ -15,6 +15,7 @@
 
 #include "json_reader.h"
 #include "png_reader.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -79,19 +80,8 @@ struct SimResult {
 class Runner : public ::testing::Test {
   protected:
     void SetUp() override {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-                              "/noruporan-sim-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        start = root / "start";
-        game = root / "game";
         fs::create_directories(start);
         fs::create_directories(game);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
     }
 
     // Runs the runner from the start folder with these arguments and this standard input.
@@ -157,9 +147,10 @@ class Runner : public ::testing::Test {
         }
     }
 
-    fs::path root;
-    fs::path start;
-    fs::path game;
+    test_support::ScratchFolder scratch{"noruporan-sim-test"};
+    fs::path root = scratch.path();
+    fs::path start = root / "start";
+    fs::path game = root / "game";
 };
 
 TEST_F(Runner, ExitStatusesAndTheLastTracedPass) {

@@ -5,21 +5,18 @@
 
 #include "app/input.h"
 #include "fake_platform.h"
+#include "held_input.h"
 
 namespace {
 
-// Keys and pad bits held in one pass.
-struct Held {
-    std::vector<int> keys;
-    int pad = 0;
-};
+using test_support::HeldInput;
 
 class InputRules : public ::testing::Test {
   protected:
     void SetUp() override { fake_platform::reset(); }
 
     // Runs one pass of the press-counter rule with exactly these inputs held.
-    int pass(const PressCounterMenu& menu, const Held& held) {
+    int pass(const PressCounterMenu& menu, const HeldInput& held) {
         fake_platform::release_all_keys();
         for (int key : held.keys) {
             fake_platform::set_key(key, true);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "records/records.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -43,20 +44,6 @@ const std::vector<std::int32_t> kDefaults = {9, 9, 9, 59, 59, 59, 99, 99, 99, 0,
 // Each test runs in a fresh empty folder, since the file is named relative to it.
 class RecordFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/records-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        char* previous = getcwd(nullptr, 0);
-        previous_ = previous;
-        std::free(previous);
-        ASSERT_EQ(chdir(folder_.c_str()), 0);
-    }
-    void TearDown() override {
-        ASSERT_EQ(chdir(previous_.c_str()), 0);
-        std::system(("rm -rf '" + folder_ + "'").c_str());
-    }
-
     static void write_file(const char* name, const Bytes& bytes) {
         std::ofstream out(name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()),
@@ -71,8 +58,7 @@ class RecordFile : public ::testing::Test {
         return stat(name, &info) == 0;
     }
 
-    std::string folder_;
-    std::string previous_;
+    test_support::ScratchFolder folder_{"records-test", test_support::Enter::Yes};
 };
 
 TEST_F(RecordFile, MissingFileLeavesDefaultsEvenOverEarlierValues) {

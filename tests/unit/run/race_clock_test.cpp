@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "run_test_support.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ class Goal : public run_test::RunTest {
         std::ifstream in("savedata.dat", std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    run_test::TempFolder folder_;
+    test_support::ScratchFolder folder_{"run-test", test_support::Enter::Yes};
 };
 
 TEST_F(Goal, BestTimeComparisonGoesMinutesThenSecondsThenTenths) {

@@ -13,10 +13,15 @@
 #include "records/records.h"
 #include "run/stage_start.h"
 #include "run_test_support.h"
+#include "scratch_folder.h"
+#include "world_builders.h"
 
 namespace {
 
 using run_test::hold_keys;
+using test_support::flying_effect;
+using test_support::Footing;
+using test_support::place_penguin;
 
 class RunFrame : public run_test::RunTest {
   protected:
@@ -112,7 +117,7 @@ TEST_F(RunFrame, PauseKeyWithoutLatchOnlyWhileAlive) {
 }
 
 TEST_F(RunFrame, PauseHeldInTheGoalFrameWinsAfterTheSave) {
-    run_test::TempFolder folder;
+    test_support::ScratchFolder folder("run-test", test_support::Enter::Yes);
     run_test::flat_ground(game.tile_map);
     play().scroll_x = 12160.0;
     play().scroll_speed = 0.0;
@@ -140,11 +145,7 @@ TEST_F(RunFrame, PauseHeldInTheGoalFrameWinsAfterTheSave) {
 TEST_F(RunFrame, ChargePressedWhileTouchingAPenguinBeatsItInThatFrame) {
     run_test::flat_ground(game.tile_map);
     frame();  // standing arms the charge
-    game.penguins.alive[0] = 1;
-    game.penguins.x[0] = play().hero_x + 6.0;
-    game.penguins.y[0] = 368.0;
-    game.penguins.vx[0] = -2.0;
-    game.penguins.grounded[0] = 1;
+    place_penguin(game.penguins, 0, play().hero_x + 6.0, 368.0, Footing::Standing);
     hold_keys({Key::X});
     frame();
     EXPECT_EQ(game.penguins.alive[0], 0);
@@ -153,18 +154,14 @@ TEST_F(RunFrame, ChargePressedWhileTouchingAPenguinBeatsItInThatFrame) {
 }
 
 TEST_F(RunFrame, DyingInTheGoalFrameClearsFirstThenStartsTheDeath) {
-    run_test::TempFolder folder;
+    test_support::ScratchFolder folder("run-test", test_support::Enter::Yes);
     run_test::flat_ground(game.tile_map);
     play().scroll_x = 12160.0;
     play().scroll_speed = 0.0;
     play().hero_x = 12478.0;
     play().hero_vx = 3.0;
     play().hp = 1;
-    game.penguins.alive[0] = 1;
-    game.penguins.x[0] = 12492.0;
-    game.penguins.y[0] = 368.0;
-    game.penguins.vx[0] = -2.0;
-    game.penguins.grounded[0] = 1;
+    place_penguin(game.penguins, 0, 12492.0, 368.0, Footing::Standing);
     hold_keys({Key::Right});
     frame();
     EXPECT_EQ(play().hp, 0);
@@ -199,14 +196,7 @@ TEST_F(RunFrame, GoSignWheneverTheSecondsAreZero) {
 TEST_F(RunFrame, AnEffectEndedByItsUpdateIsStillDrawnThatFrame) {
     run_test::flat_ground(game.tile_map);
     Effect& effect = game.effects[7];
-    effect.active = 1;
-    effect.x = 200.0;
-    effect.y = 100.0;
-    effect.vx = 4.0;
-    effect.vy = -2.0;
-    effect.age = 50;
-    effect.lifetime = 50;
-    effect.image = game.assets.img_penguin;
+    effect = flying_effect(200.0, 100.0, 4.0, -2.0, 50, 50, game.assets.img_penguin);
     frame();
     EXPECT_EQ(effect.active, 0);
     const auto draws = run_test::draws_of(game.assets.img_penguin);
@@ -252,7 +242,7 @@ class RunScenario : public RunFrame {
         }
         return -1;
     }
-    run_test::TempFolder folder;
+    test_support::ScratchFolder folder{"run-test", test_support::Enter::Yes};
     std::vector<std::string> started, halted;
 };
 

@@ -3,9 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -63,41 +61,6 @@ inline std::vector<std::string> texts() {
     }
     return out;
 }
-
-// A fresh empty working folder for as long as it lives: the record file and the stage
-// files are named relative to the working folder.
-class TempFolder {
-  public:
-    TempFolder() {
-        char pattern[] = "/tmp/run-test-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) {
-            ADD_FAILURE() << "no temporary folder";
-            return;
-        }
-        path_ = pattern;
-        char* previous = getcwd(nullptr, 0);
-        previous_ = previous;
-        std::free(previous);
-        if (chdir(path_.c_str()) != 0) {
-            ADD_FAILURE() << "cannot enter " << path_;
-        }
-    }
-    ~TempFolder() {
-        if (path_.empty()) {
-            return;
-        }
-        if (chdir(previous_.c_str()) != 0) {
-            ADD_FAILURE() << "cannot go back to " << previous_;
-        }
-        std::system(("rm -rf '" + path_ + "'").c_str());
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-  private:
-    std::string path_;
-    std::string previous_;
-};
 
 class RunTest : public ::testing::Test {
   protected:

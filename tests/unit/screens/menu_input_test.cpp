@@ -20,10 +20,11 @@ class MenuInput : public ScreenTest {
 
     // Runs one pass per entry of `script` and returns the cursor after each pass and the
     // number of move sounds heard in all of them.
-    std::vector<int> cursor_after(const std::vector<Held>& script, int* move_sounds = nullptr) {
+    std::vector<int> cursor_after(const std::vector<HeldInput>& script,
+                                  int* move_sounds = nullptr) {
         std::vector<int> seen;
         int sounds_heard = 0;
-        for (const Held& held : script) {
+        for (const HeldInput& held : script) {
             pass(held);
             seen.push_back(cursor());
             for (const std::string& sound : sounds()) {
@@ -37,13 +38,13 @@ class MenuInput : public ScreenTest {
     }
 };
 
-const Held kNone{};
+const HeldInput kNone{};
 
 TEST_F(MenuInput, AHeldKeyMovesOnceWithOneSoundInTheTitle) {
     game.scene = Scene::Title;
     int heard = 0;
-    const Held down{{Key::Down}};
-    const Held up{{Key::Up}};
+    const HeldInput down{{Key::Down}};
+    const HeldInput up{{Key::Up}};
     EXPECT_EQ(cursor_after({down, down, down, down, kNone, down, down, kNone}, &heard),
               (std::vector<int>{2, 2, 2, 2, 2, 3, 3, 3}));
     EXPECT_EQ(heard, 2);
@@ -58,8 +59,8 @@ TEST_F(MenuInput, AHeldKeyMovesOnceWithOneSoundInTheTitle) {
 TEST_F(MenuInput, TitleOppositeKeys) {
     game.scene = Scene::Title;
     game.menu.menu_cursor = 2;
-    const Held up{{Key::Up}};
-    const Held both{{Key::Up, Key::Down}};
+    const HeldInput up{{Key::Up}};
+    const HeldInput both{{Key::Up, Key::Down}};
     int heard = 0;
     EXPECT_EQ(cursor_after({up, both, both, both}, &heard), (std::vector<int>{1, 3, 3, 3}));
     EXPECT_EQ(heard, 2);
@@ -72,7 +73,7 @@ TEST_F(MenuInput, TitleOppositeKeys) {
 TEST_F(MenuInput, TitleUpKeyWithPadDownKeepsMoving) {
     game.scene = Scene::Title;
     game.menu.menu_cursor = 3;
-    const Held mixed{{Key::Up}, PadBit::Down};
+    const HeldInput mixed{{Key::Up}, PadBit::Down};
     int heard = 0;
     EXPECT_EQ(cursor_after({{{Key::Up}}, mixed, mixed, mixed}, &heard),
               (std::vector<int>{2, 1, 3, 2}));
@@ -99,7 +100,7 @@ TEST_F(MenuInput, PauseAndEraseCounterStaysAtOneWhileBothKeysAreHeld) {
         start_over();
         game.scene = c.scene;
         game.menu.menu_cursor = 1;
-        const Held both{{c.first_key, c.other_key}};
+        const HeldInput both{{c.first_key, c.other_key}};
         int heard = 0;
         EXPECT_EQ(cursor_after({{{c.first_key}}, both, both, both, both}, &heard), c.rows);
         EXPECT_EQ(game.menu.cursor_step,
@@ -114,8 +115,8 @@ TEST_F(MenuInput, PauseAndEraseCounterStaysAtOneWhileBothKeysAreHeld) {
 // one of them leaves the other as a fresh press.
 TEST_F(MenuInput, StageSelectNeverMovesWhileBothArrowKeysAreHeld) {
     game.scene = Scene::StageSelect;
-    const Held left{{Key::Left}};
-    const Held both{{Key::Left, Key::Right}};
+    const HeldInput left{{Key::Left}};
+    const HeldInput both{{Key::Left, Key::Right}};
     int heard = 0;
     EXPECT_EQ(cursor_after({left, both, both, kNone, both, both, {{Key::Right}}}, &heard),
               (std::vector<int>{3, 3, 3, 3, 3, 3, 1}));
@@ -127,7 +128,7 @@ TEST_F(MenuInput, StageSelectNeverMovesWhileBothArrowKeysAreHeld) {
 TEST_F(MenuInput, StageSelectBothPadDirectionsKeepMoving) {
     game.scene = Scene::StageSelect;
     game.menu.selected_stage = 2;
-    const Held pad_both{{}, PadBit::Left | PadBit::Right};
+    const HeldInput pad_both{{}, PadBit::Left | PadBit::Right};
     int heard = 0;
     EXPECT_EQ(cursor_after({{{}, PadBit::Left}, pad_both, pad_both}, &heard),
               (std::vector<int>{1, 3, 2}));
@@ -137,7 +138,7 @@ TEST_F(MenuInput, StageSelectBothPadDirectionsKeepMoving) {
 // The decide press that starts a stage stays latched through the countdown, the run and the
 // way back, so a decide still held on the stage-select screen waits for a release.
 TEST_F(MenuInput, DecideLatchCarriedFromTheStageStart) {
-    const Held z{{Key::Z}};
+    const HeldInput z{{Key::Z}};
     game.scene = Scene::StageSelect;
     pass(z);
     ASSERT_EQ(game.scene, Scene::Countdown);
@@ -157,7 +158,7 @@ TEST_F(MenuInput, DecideLatchCarriedFromTheStageStart) {
 // end of the run, the same decide held through the way back acts on the first stage-select
 // pass.
 TEST_F(MenuInput, DecideReleasedInThePauseActsAtOnceOnReturn) {
-    const Held z{{Key::Z}};
+    const HeldInput z{{Key::Z}};
     game.menu.decide_latch = 1;  // from the press that started the stage
     game.scene = Scene::Pause;
     game.menu.menu_cursor = 3;
@@ -176,7 +177,7 @@ TEST_F(MenuInput, DecideReleasedInThePauseActsAtOnceOnReturn) {
 // A resume by decide leaves the latch clear, so decide held when the menu opens again
 // resumes at once; a resume by cancel, with decide never pressed, does the same.
 TEST_F(MenuInput, PauseResumedByDecideResumesAgainAtOnce) {
-    const Held z{{Key::Z}};
+    const HeldInput z{{Key::Z}};
     game.scene = Scene::Pause;
     pass(z);
     ASSERT_EQ(game.scene, Scene::Run);
@@ -186,8 +187,8 @@ TEST_F(MenuInput, PauseResumedByDecideResumesAgainAtOnce) {
 }
 
 TEST_F(MenuInput, HowToPlayPagesTurnOncePerPress) {
-    const Held z{{Key::Z}};
-    const Held x{{Key::X}};
+    const HeldInput z{{Key::Z}};
+    const HeldInput x{{Key::X}};
     game.scene = Scene::Title;
     game.menu.menu_cursor = 2;
     pass(z);
@@ -230,7 +231,7 @@ TEST_F(MenuInput, EraseDialogOpensOnNoAndReopensWhileTheChordIsHeld) {
 }
 
 TEST_F(MenuInput, EraseMessageWaitsForAFreshDecideAndIgnoresCancel) {
-    const Held z{{Key::Z}};
+    const HeldInput z{{Key::Z}};
     game.scene = Scene::EraseRecords;
     game.menu.menu_cursor = 1;
     pass(z);

@@ -1,9 +1,5 @@
 #include "screen_fixture.h"
 
-#include <unistd.h>
-
-#include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -32,17 +28,11 @@ void write_stage_file(const std::filesystem::path& path, int stage) {
 }  // namespace
 
 void ScreenTest::SetUp() {
-    char cwd[PATH_MAX];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    old_dir_ = cwd;
-    std::string pattern = (std::filesystem::temp_directory_path() / "screens-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    scratch_dir_ = pattern;
-    std::filesystem::create_directory(scratch_dir_ + "/stage");
+    scratch_.emplace("screens", test_support::Enter::Yes);
+    std::filesystem::create_directory("stage");
     for (int stage = 1; stage <= 3; ++stage) {
-        write_stage_file(scratch_dir_ + "/stage/stage" + std::to_string(stage) + ".csv", stage);
+        write_stage_file("stage/stage" + std::to_string(stage) + ".csv", stage);
     }
-    ASSERT_EQ(chdir(scratch_dir_.c_str()), 0);
 
     fake_platform::reset();
     game = GameState{};
@@ -51,15 +41,10 @@ void ScreenTest::SetUp() {
 }
 
 void ScreenTest::TearDown() {
-    if (!old_dir_.empty()) {
-        EXPECT_EQ(chdir(old_dir_.c_str()), 0);
-    }
-    if (!scratch_dir_.empty()) {
-        std::filesystem::remove_all(scratch_dir_);
-    }
+    scratch_.reset();
 }
 
-void ScreenTest::pass(const Held& held) {
+void ScreenTest::pass(const HeldInput& held) {
     fake_platform::release_all_keys();
     for (int key : held.keys) {
         fake_platform::set_key(key, true);
@@ -69,7 +54,7 @@ void ScreenTest::pass(const Held& held) {
     step_scene(game);
 }
 
-std::vector<std::string> ScreenTest::passes(int n, const Held& held) {
+std::vector<std::string> ScreenTest::passes(int n, const HeldInput& held) {
     std::vector<std::string> all;
     for (int i = 0; i < n; ++i) {
         pass(held);

@@ -5,19 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/game_state.h"
 #include "fake_platform.h"
+#include "held_input.h"
+#include "scratch_folder.h"
 
 namespace screens_test {
 
-// The inputs held during a pass: keys by scan code and the joypad bits.
-struct Held {
-    std::vector<int> keys;
-    int pad = 0;
-};
+using test_support::HeldInput;
 
 // One recorded text: where, and what it read.
 struct Text {
@@ -51,9 +50,9 @@ class ScreenTest : public ::testing::Test {
 
     // Runs one pass of the current scene's step with exactly these inputs held. The log
     // then holds the calls of this pass only.
-    void pass(const Held& held = {});
+    void pass(const HeldInput& held = {});
     // Runs n passes with the same inputs; returns the sounds of all of them (see sounds()).
-    std::vector<std::string> passes(int n, const Held& held = {});
+    std::vector<std::string> passes(int n, const HeldInput& held = {});
 
     // Sound calls of the last pass, in order: "start <path> once|loop" or "halt <path>".
     static std::vector<std::string> sounds();
@@ -68,8 +67,8 @@ class ScreenTest : public ::testing::Test {
     GameState game;
 
   private:
-    std::string old_dir_;
-    std::string scratch_dir_;
+    // Made by SetUp, gone after TearDown, so start_over gives a fresh one.
+    std::optional<test_support::ScratchFolder> scratch_;
 };
 
 }  // namespace screens_test

@@ -24,14 +24,14 @@ constexpr const char* kBeep = "start sound/321.wav once";
 constexpr const char* kGo = "start sound/go.wav once";
 constexpr const char* kClear = "start sound/clear.wav once";
 
-const Held kNothing{};
-const Held kZ{{Key::Z}};
-const Held kX{{Key::X}};
+const HeldInput kNothing{};
+const HeldInput kZ{{Key::Z}};
+const HeldInput kX{{Key::X}};
 
 // The same inputs for `count` passes.
 struct Phase {
     int count;
-    Held held;
+    HeldInput held;
 };
 
 struct Transition {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fake_platform.h"
+#include "world_builders.h"
 
 namespace {
 
@@ -14,17 +15,8 @@ constexpr int kPenguinImage = 21;
 
 // An effect as the charge starts it for a penguin at world (penguin_x, penguin_y).
 Effect started_for(double penguin_x, double penguin_y, double scroll_x) {
-    Effect effect;
-    effect.active = 1;
-    effect.age = 0;
-    effect.lifetime = 50;
-    effect.x = penguin_x - scroll_x;
-    effect.y = penguin_y;
-    effect.vx = 4.0;
-    effect.vy = -2.0;
-    effect.angle = 0.0;
-    effect.image = kPenguinImage;
-    return effect;
+    return test_support::flying_effect(penguin_x - scroll_x, penguin_y, 4.0, -2.0, 0, 50,
+                                       kPenguinImage);
 }
 
 class Effects : public testing::Test {

@@ -9,8 +9,13 @@
 #include "app/game_state.h"
 #include "fake_platform.h"
 #include "run/run_frame.h"
+#include "world_builders.h"
 
 namespace {
+
+using test_support::flying_effect;
+using test_support::Footing;
+using test_support::place_penguin;
 
 constexpr int kPenguinImage = 21;
 
@@ -114,10 +119,7 @@ TEST_F(Penguins, ActiveWindowIsStrictOnBothSides) {
     for (const Case& c : cases) {
         fake_platform::clear_calls();
         PenguinTable penguins;
-        penguins.alive[0] = 1;
-        penguins.x[0] = c.x;
-        penguins.y[0] = 100.0;
-        penguins.vx[0] = -2.0;
+        place_penguin(penguins, 0, c.x, 100.0, Footing::Falling);
         step(penguins, tile_map, scroll_x);
         EXPECT_EQ(penguins.x[0] != c.x, c.stepped) << "x " << c.x;
         EXPECT_EQ(penguins.vy[0] != 0.0, c.stepped) << "x " << c.x;
@@ -216,11 +218,7 @@ TEST_F(Penguins, WallStopsAWalkingPenguinForGood) {
     TileMap tile_map = floor_map();
     tile_map.cells[11][5] = TileCode::Block;
     PenguinTable penguins;
-    penguins.alive[0] = 1;
-    penguins.x[0] = 250.0;
-    penguins.y[0] = 368.0;
-    penguins.vx[0] = -2.0;
-    penguins.grounded[0] = 1;
+    place_penguin(penguins, 0, 250.0, 368.0, Footing::Standing);
     for (int frame = 0; frame < 40; ++frame) {
         step(penguins, tile_map);
     }
@@ -236,11 +234,8 @@ TEST_F(Penguins, WalkingOffALedgeFallsFromTheNextFrame) {
         tile_map.cells[12][c] = TileCode::Block;
     }
     PenguinTable penguins;
-    penguins.alive[0] = 1;
-    penguins.x[0] = 306.0;  // box 290..321; one step puts it all over column 9
-    penguins.y[0] = 368.0;
-    penguins.vx[0] = -2.0;
-    penguins.grounded[0] = 1;
+    // Box 290..321; one step puts it all over column 9.
+    place_penguin(penguins, 0, 306.0, 368.0, Footing::Standing);
     step(penguins, tile_map);
     EXPECT_DOUBLE_EQ(penguins.x[0], 304.0);
     EXPECT_DOUBLE_EQ(penguins.y[0], 368.0);
@@ -279,35 +274,15 @@ TEST(PenguinPass, InterleavesPenguinsAndEffectsAndLaunchesABeatenOneAtOnce) {
     game.play.attack_timer = 1;
     game.play.attack_ready = 1;
     // Slot 0 walks into the dash and is beaten.
-    penguins.alive[0] = 1;
-    penguins.x[0] = 330.0;
-    penguins.y[0] = 368.0;
-    penguins.vx[0] = -2.0;
-    penguins.grounded[0] = 1;
+    place_penguin(penguins, 0, 330.0, 368.0, Footing::Standing);
     // Slot 1 was beaten before: still moved in the window, never drawn.
-    penguins.x[1] = 400.0;
-    penguins.y[1] = 200.0;
-    penguins.vx[1] = -2.0;
+    place_penguin(penguins, 1, 400.0, 200.0, Footing::Falling);
+    penguins.alive[1] = 0;
     // Slot 2 waits beyond the window.
-    penguins.alive[2] = 1;
-    penguins.x[2] = 1000.0;
-    penguins.y[2] = 368.0;
-    penguins.vx[2] = -2.0;
+    place_penguin(penguins, 2, 1000.0, 368.0, Footing::Falling);
     // Slot 3 walks out of reach, with an effect of its own still in flight.
-    penguins.alive[3] = 1;
-    penguins.x[3] = 500.0;
-    penguins.y[3] = 368.0;
-    penguins.vx[3] = -2.0;
-    penguins.grounded[3] = 1;
-    Effect& flying = game.effects[3];
-    flying.active = 1;
-    flying.x = 100.0;
-    flying.y = 100.0;
-    flying.vx = 4.0;
-    flying.vy = -2.0;
-    flying.age = 10;
-    flying.lifetime = 50;
-    flying.image = game.assets.img_penguin;
+    place_penguin(penguins, 3, 500.0, 368.0, Footing::Standing);
+    game.effects[3] = flying_effect(100.0, 100.0, 4.0, -2.0, 10, 50, game.assets.img_penguin);
     fake_platform::clear_calls();
 
     run_frame(game);

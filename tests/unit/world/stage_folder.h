@@ -3,33 +3,19 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 
+#include "scratch_folder.h"
 #include "world/tile_map.h"
 
 class StageFolder {
   public:
     // Makes the folder and moves the process into it until the object goes away.
-    StageFolder() : previous_(std::filesystem::current_path()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "world-XXXXXX").string();
-        char* made = mkdtemp(pattern.data());
-        EXPECT_NE(made, nullptr);
-        root_ = pattern;
-        std::filesystem::create_directory(root_ / "stage");
-        std::filesystem::current_path(root_);
-    }
-    ~StageFolder() {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(root_);
-    }
-    StageFolder(const StageFolder&) = delete;
-    StageFolder& operator=(const StageFolder&) = delete;
+    StageFolder() { std::filesystem::create_directory(root() / "stage"); }
 
     // Places a fixture file of tests/fixtures/world as stage/stage<n>.csv.
     void put_fixture(int n, const std::string& fixture) const {
@@ -42,11 +28,11 @@ class StageFolder {
 
   private:
     std::filesystem::path stage_path(int n) const {
-        return root_ / "stage" / ("stage" + std::to_string(n) + ".csv");
+        return root() / "stage" / ("stage" + std::to_string(n) + ".csv");
     }
+    std::filesystem::path root() const { return scratch_.path(); }
 
-    std::filesystem::path previous_;
-    std::filesystem::path root_;
+    test_support::ScratchFolder scratch_{"world", test_support::Enter::Yes};
 };
 
 // Every cell of the map set to one value, so a test can see which cells a load wrote.

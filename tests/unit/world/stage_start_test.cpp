@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "stage_folder.h"
+#include "world_builders.h"
 
 namespace {
 
@@ -56,11 +57,8 @@ TEST(ResetRun, StartValuesExceptTheFieldsThatEndTheirOwnCycles) {
     PenguinTable penguins;
     EffectTable effects;
     for (int i = 0; i < PENGUIN_SLOTS; ++i) {
-        penguins.x[i] = 100.0 + i;
-        penguins.y[i] = 50.0;
-        penguins.vx[i] = -2.0;
+        test_support::place_penguin(penguins, i, 100.0 + i, 50.0, test_support::Footing::Standing);
         penguins.vy[i] = 4.4;
-        penguins.grounded[i] = 1;
         penguins.alive[i] = i % 2;
         effects[i].active = 1;
     }
