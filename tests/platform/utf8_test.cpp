@@ -24,8 +24,8 @@ TEST(Utf8, DecodesOneToFourBytesAndReplacesBrokenSequences) {
 
 TEST(Utf8, EveryByteThatStartsNoSequenceIsOneReplacement) {
     // A stray continuation byte, a lead byte of five, and a cut sequence at the very end.
-    EXPECT_EQ(decode("\x80a\xF8b\xC3"),
-              (std::vector<std::uint32_t>{0xFFFD, 0x61, 0xFFFD, 0x62, 0xFFFD}));
+    const char text[] = {'\x80', 'a', '\xF8', 'b', '\xC3', '\0'};
+    EXPECT_EQ(decode(text), (std::vector<std::uint32_t>{0xFFFD, 0x61, 0xFFFD, 0x62, 0xFFFD}));
 }
 
 }  // namespace
