@@ -30,6 +30,39 @@ bool fits(const png_image& image, const PictureLimits& limits) {
     return width * height * 4 <= limits.max_bytes;
 }
 
+// Every chunk must lie inside the file. libpng trusts a chunk's declared length far enough
+// to reserve it or to read its way through it, so 57 bytes claiming a 2 GB text chunk cost
+// a minute and gigabytes; a file whose chunks overrun its end is broken anyway. Leaves the
+// file at its start.
+bool chunks_lie_inside(std::FILE* file) {
+    struct stat info;
+    if (::fstat(::fileno(file), &info) != 0) {
+        return false;
+    }
+    const long long size = info.st_size;
+    unsigned char signature[8];
+    bool inside = std::fread(signature, 1, sizeof signature, file) == sizeof signature;
+    long long at = sizeof signature;
+    while (inside) {
+        unsigned char head[8];
+        const std::size_t got = std::fread(head, 1, sizeof head, file);
+        if (got == 0) {
+            break;  // the end, at a chunk boundary: whether IEND is missing is libpng's call
+        }
+        const std::uint32_t length = static_cast<std::uint32_t>(head[0]) << 24 |
+                                     static_cast<std::uint32_t>(head[1]) << 16 |
+                                     static_cast<std::uint32_t>(head[2]) << 8 | head[3];
+        at += 12 + static_cast<long long>(length);
+        inside = got == sizeof head && length <= 0x7FFFFFFFu && at <= size;
+        if (inside && std::memcmp(head + 4, "IEND", 4) == 0) {
+            break;
+        }
+        inside = inside && std::fseek(file, static_cast<long>(length) + 4, SEEK_CUR) == 0;
+    }
+    std::rewind(file);
+    return inside;
+}
+
 // Opens path for writing without waiting on a pipe, and only to replace a regular file.
 std::FILE* open_for_replacing(const char* path) {
     const int descriptor =
@@ -62,7 +95,7 @@ bool read_rgba(const char* path, const PictureLimits& limits, std::vector<std::u
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    bool ok = png_image_begin_read_from_stdio(&image, file) != 0;
+    bool ok = chunks_lie_inside(file) && png_image_begin_read_from_stdio(&image, file) != 0;
     if (ok && !fits(image, limits)) {
         png_image_free(&image);
         ok = false;
