@@ -17,10 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // old value and the two maps would differ.
     static TileMap first;
     static TileMap second;
-    std::memset(&first, 0x11, sizeof first);
-    std::memset(&second, 0x7e, sizeof second);
+    std::memset(first.cells, 0x11, sizeof first.cells);
+    std::memset(second.cells, 0x7e, sizeof second.cells);
     load_stage(first, 1);
     load_stage(second, 1);
-    fuzz::require(std::memcmp(&first, &second, sizeof first) == 0, "every cell is written");
+    fuzz::require(std::memcmp(first.cells, second.cells, sizeof first.cells) == 0,
+                  "every cell is written");
     return 0;
 }

@@ -115,19 +115,30 @@ TEST_F(BoundedFilesTest, PictureHeadersClaimingTooMuchFailBeforeAnyPixelIsReserv
 }
 
 TEST_F(BoundedFilesTest, PicturesUpToTheLimitsStillLoad) {
-    // A picture exactly 16384 wide, and the largest area the cap allows.
+    // The renderer's side limit: a picture exactly 16384 wide loads, one pixel more fails.
+    const std::string wide = folder + "/wide.png";
+    write_solid_png(wide, 16384, 1, Rgb{10, 200, 30}, 255);
+    EXPECT_GE(LoadImageFile(wide.c_str()), 0);
+    write_solid_png(wide, 16385, 1, Rgb{10, 200, 30}, 255);
+    EXPECT_EQ(LoadImageFile(wide.c_str()), -1);
+
+    // The byte cap, shown on a small one: exactly at the cap loads, one row more fails.
+    png_io::PictureLimits limits;
+    limits.max_bytes = 100 * 100 * 4;
+    const std::string square = folder + "/square.png";
     struct Case {
         int width;
         int height;
         bool loads;
     };
-    const Case cases[] = {{16384, 1, true}, {16385, 1, false}, {4096, 4096, true}};
-    for (const Case& c : cases) {
+    for (const Case& c : {Case{100, 100, true}, Case{100, 101, false}, Case{400, 25, true}}) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-        const std::string path = folder + "/wide.png";
-        write_solid_png(path, c.width, c.height, Rgb{10, 200, 30}, 255);
-        const int image = LoadImageFile(path.c_str());
-        EXPECT_EQ(image >= 0, c.loads);
+        write_solid_png(square, c.width, c.height, Rgb{1, 2, 3}, 255);
+        std::vector<std::uint8_t> rgba;
+        int width = 0;
+        int height = 0;
+        EXPECT_EQ(png_io::read_rgba(square.c_str(), limits, rgba, width, height), c.loads);
+        EXPECT_EQ(rgba.size(), c.loads ? limits.max_bytes : 0u);
     }
 }
 

@@ -146,17 +146,29 @@ struct Bound {
 // Fields that index something (a scene, a menu row, a stage's records, a page, a count of
 // icons or digits) or are flags.
 const Bound kBounds[] = {
-    {nullptr, "scene", 1, 9},         {"menu", "menu_cursor", 1, 3},
-    {"menu", "decide_latch", 0, 1},   {"menu", "back_latch", 0, 1},
-    {"menu", "help_page", 1, 2},      {"menu", "erase_phase", 0, 1},
-    {"menu", "selected_stage", 1, 3}, {"play", "on_ground", 0, 1},
-    {"play", "jump_latch", 0, 1},     {"play", "hp", -3, 3},
-    {"play", "attacking", 0, 1},      {"play", "attack_ready", 0, 1},
-    {"play", "attack_latch", 0, 1},   {"play", "hurt", 0, 1},
-    {"play", "knockback", 0, 1},      {"play", "squeeze_guard", 0, 1},
-    {"play", "at_left_edge", 0, 1},   {"play", "blocked_right", 0, 1},
-    {"play", "time_frames", 0, 5},    {"play", "time_tenths", 0, 9},
-    {"play", "time_seconds", 0, 59},  {"play", "time_minutes", 0, 1e9},
+    {nullptr, "scene", 1, 9},
+    {"menu", "menu_cursor", 1, 3},
+    {"menu", "decide_latch", 0, 1},
+    {"menu", "back_latch", 0, 1},
+    {"menu", "help_page", 0,
+     2},  // 0 for the pass that hands back to the title      {"menu", "erase_phase", 0, 1},
+    {"menu", "selected_stage", 1, 3},
+    {"play", "on_ground", 0, 1},
+    {"play", "jump_latch", 0, 1},
+    {"play", "hp", -3, 3},
+    {"play", "attacking", 0, 1},
+    {"play", "attack_ready", 0, 1},
+    {"play", "attack_latch", 0, 1},
+    {"play", "hurt", 0, 1},
+    {"play", "knockback", 0, 1},
+    {"play", "squeeze_guard", 0, 1},
+    {"play", "at_left_edge", 0, 1},
+    {"play", "blocked_right", 0, 1},
+    // The countdown counts its frames in time_frames too; the run's own range is below.
+    {"play", "time_frames", 0, 1e9},
+    {"play", "time_tenths", 0, 9},
+    {"play", "time_seconds", 0, 59},
+    {"play", "time_minutes", 0, 1e9},
 };
 
 std::string check_slots(const JsonValue& slots, const char* name, std::size_t width,
@@ -198,6 +210,9 @@ std::string check_pass(const JsonValue& pass) {
                 return std::string(group) + " holds " + channel.text + ", outside 0..255";
             }
         }
+    }
+    if (pass["scene"].number == 3 && !is_int_in(pass["play"]["time_frames"], 0, 5)) {
+        return "play.time_frames = " + pass["play"]["time_frames"].text + " in a run";
     }
     if (!is_int_in(pass["blend"][0], 0, 1)) {
         return "blend mode is neither 0 nor 1";

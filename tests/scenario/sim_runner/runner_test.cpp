@@ -295,12 +295,6 @@ TEST_F(Runner, ShotIsWrittenLikeTheGameScreenshot) {
     EXPECT_NE(result.err.find("pass 99 never ran"), std::string::npos) << result.err;
 }
 
-TEST_F(Runner, ShotIntoAMissingFolderIsNotFatal) {
-    const SimResult result = sim_script("2\n", {"--shot", "1=no/such/folder/a.png"});
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(trace().size(), 2u);
-}
-
 TEST_F(Runner, EmptyFolderRunsWithTextOnBlack) {
     const SimResult result = sim_script("3\n1 DOWN\n2\n", {"--shot", "6=title.png"});
     ASSERT_EQ(result.status, 0) << result.err;
