@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/platform.h"
+#include "app/regular_file.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ std::FILE* file_of(int handle) {
 int OpenReadFile(const char* path, int /*mode*/) {
     for (int slot = 0; slot < kMaxOpenFiles; ++slot) {
         if (open_files[slot] == nullptr) {
-            std::FILE* file = std::fopen(path, "rb");
+            std::FILE* file = fopen_regular_file(path, nullptr);
             if (file == nullptr) {
                 return 0;
             }

@@ -14,11 +14,28 @@ struct RecordTable {
 };
 
 // Defaults, then as many whole little-endian values as "savedata.dat" holds, in file order.
+// Anything but a regular file (or a link to one) counts as missing.
 void load_records(RecordTable& records);
 
+// The file-system calls of a save, replaceable so that a test can make any one of them fail.
+struct RecordFileSteps {
+    int (*open)(const char* path, int flags, unsigned mode);
+    long (*write)(int descriptor, const void* bytes, unsigned long size);
+    int (*flush)(int descriptor);
+    int (*rename)(const char* from, const char* to);
+};
+
+// The real calls: open(2), write(2), fsync(2), rename(2).
+const RecordFileSteps& system_record_file_steps();
+
 // Writes the whole table to "savedata.dat" through a temporary file and a rename, so the
-// old file stays whole when anything fails. Returns false when the file was not replaced.
+// old file stays whole when anything fails. A link is followed and its target replaced; a
+// file with no write permission is left alone. Returns false when the file was not
+// replaced. Touches nothing but the files, so it can run on any thread.
 bool save_records(const RecordTable& records);
+
+// save_records through the given calls.
+bool save_records_with(const RecordTable& records, const RecordFileSteps& steps);
 
 // Every stage back to 99:59.9 and not cleared, then saved.
 void erase_records(RecordTable& records);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/platform.h"
+#include "app/regular_file.h"
 
 namespace {
 
@@ -89,7 +90,8 @@ void load_stage(TileMap& tile_map, int stage_number) {
     // short; every cell the file does not reach is left empty so the stage still plays.
     bool reported = false;
     if (file == 0) {
-        std::fprintf(stderr, "%s: line 1: cannot open the file; the stage is left empty\n", name);
+        std::fprintf(stderr, "%s: line 1: cannot open the file (%s); the stage is left empty\n",
+                     name, describe_open_failure(why_not_readable(name)));
         reported = true;
     }
 

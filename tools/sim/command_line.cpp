@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "script.h"
+
 namespace {
 
 // "N=FILE.png" with N a decimal pass number from 1; false when it is not of that form.
@@ -53,8 +55,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
             } else {
                 ShotRequest shot;
                 if (!parse_shot(value, shot)) {
-                    command.error = "--shot wants N=FILE.png with a pass number N from 1, not \"" +
-                                    value + "\"";
+                    command.error = "--shot wants N=FILE.png with a pass number N from 1, not " +
+                                    quote_bytes(value, std::string::npos);
                     return command;
                 }
                 command.shots.push_back(shot);
@@ -62,12 +64,13 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
             continue;
         }
         if (argument.size() > 1 && argument[0] == '-') {
-            command.error = "unknown option \"" + argument + "\"";
+            command.error = "unknown option " + quote_bytes(argument, std::string::npos);
             return command;
         }
         if (script_given) {
             command.error =
-                "more than one script: \"" + command.script_path + "\" and \"" + argument + "\"";
+                "more than one script: " + quote_bytes(command.script_path, std::string::npos) +
+                " and " + quote_bytes(argument, std::string::npos);
             return command;
         }
         command.script_path = argument;

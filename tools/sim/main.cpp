@@ -13,12 +13,18 @@
 #include "app/platform.h"
 #include "app/platform_headless.h"
 #include "command_line.h"
+#include "output_check.h"
 #include "script.h"
 #include "trace.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
+
+// A path from the command line for a message: whole, but without raw control bytes.
+std::string quote_path(const std::string& path) {
+    return quote_bytes(path, std::string::npos);
+}
 
 int refuse(const std::string& message) {
     std::fprintf(stderr, "noruporan-sim: %s\n", message.c_str());
@@ -41,7 +47,7 @@ std::string from_start_folder(const std::string& path) {
 // Where the trace goes: nowhere, standard output or a file opened before the run.
 class TraceOutput {
   public:
-    bool open(const std::string& path) {
+    bool open(const std::string& path, std::string& why) {
         if (path.empty()) {
             return true;
         }
@@ -49,7 +55,7 @@ class TraceOutput {
             file_ = stdout;
             return true;
         }
-        file_ = std::fopen(path.c_str(), "wb");
+        file_ = open_trace_file(path, why);
         owned_ = file_ != nullptr;
         return file_ != nullptr;
     }
@@ -135,11 +141,12 @@ struct RunResult {
 };
 
 // The passes of the script, each exactly as the game runs one, minus the present.
-RunResult run_script(GameState& game, const ParsedScript& script,
-                     const std::vector<ShotRequest>& shots, TraceOutput& trace) {
+RunResult run_script(GameState& game, ScriptReader& script, const std::vector<ShotRequest>& shots,
+                     TraceOutput& trace) {
     ScriptedPass hooks(shots, trace);
     RunResult result;
-    for (const ScriptStep& step : script.steps) {
+    ScriptStep step;
+    while (script.next(step)) {
         for (int repeat = 0; repeat < step.count; ++repeat) {
             hooks.hold(step);
             const PassEnd end = run_pass(game, hooks, Presenting::Skip);
@@ -162,16 +169,30 @@ int main(int argc, char** argv) {
     if (!command.error.empty()) {
         return refuse(command.error + " (" + usage_text() + ")");
     }
-    std::string script_text;
-    if (!read_script_file(command.script_path, script_text)) {
-        return refuse("cannot read the script \"" + command.script_path + "\"");
+    // The script is checked whole before anything runs, then read again as it runs, so
+    // that its length costs no memory.
+    std::string why;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> script_file(
+        open_script(command.script_path, why), std::fclose);
+    if (script_file == nullptr) {
+        return refuse("cannot read the script " + quote_path(command.script_path) + ": " + why);
     }
-    const ParsedScript script = parse_script(script_text);
-    if (script.error_line != 0) {
-        const std::string name =
-            command.script_path == "-" ? "standard input" : command.script_path;
-        return refuse(name + " line " + std::to_string(script.error_line) + ": " + script.error);
+    {
+        ScriptReader check(script_file.get());
+        ScriptStep step;
+        while (check.next(step)) {
+        }
+        if (check.error_line() != 0) {
+            const std::string name =
+                command.script_path == "-" ? "standard input" : quote_path(command.script_path);
+            return refuse(name + " line " + std::to_string(check.error_line()) + ": " +
+                          check.error());
+        }
+        if (check.read_failed()) {
+            return refuse("cannot read the script " + quote_path(command.script_path));
+        }
     }
+    std::rewind(script_file.get());
     std::vector<ShotRequest> shots = command.shots;
     for (ShotRequest& shot : shots) {
         shot.path = from_start_folder(shot.path);
@@ -179,11 +200,18 @@ int main(int argc, char** argv) {
     const std::string trace_path =
         command.trace_path == "-" ? command.trace_path : from_start_folder(command.trace_path);
     if (!command.dir.empty() && chdir(command.dir.c_str()) != 0) {
-        return refuse("cannot run in the folder \"" + command.dir + "\"");
+        return refuse("cannot run in the folder " + quote_path(command.dir));
+    }
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        why = why_not_writable(shots[i].path);
+        if (!why.empty()) {
+            return refuse("cannot write the shot " + quote_path(command.shots[i].path) + ": " +
+                          why);
+        }
     }
     TraceOutput trace;
-    if (!trace.open(trace_path)) {
-        return refuse("cannot write the trace \"" + command.trace_path + "\"");
+    if (!trace.open(trace_path, why)) {
+        return refuse("cannot write the trace " + quote_path(command.trace_path) + ": " + why);
     }
 
     // The state is large (the tile map alone is 24 KB), so it lives on the heap, as in the
@@ -195,6 +223,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "noruporan-sim: the platform did not start\n");
         return -1;
     }
+    ScriptReader script(script_file.get());
     const RunResult result = run_script(*game, script, shots, trace);
     for (const ShotRequest& shot : shots) {
         if (shot.pass > result.passes) {
@@ -203,7 +232,8 @@ int main(int argc, char** argv) {
         }
     }
     if (!trace.close()) {
-        return refuse("the trace \"" + command.trace_path + "\" could not be written whole");
+        return refuse("the trace " + quote_path(command.trace_path) +
+                      " could not be written whole");
     }
     return result.exit_status;
 }

@@ -1,10 +1,12 @@
 #include "script.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
 
 namespace {
 
@@ -83,7 +85,7 @@ std::vector<std::string> split_blanks(const std::string& line) {
 std::string parse_step(const std::vector<std::string>& words, ScriptStep& step) {
     long long count = 0;
     if (!parse_unsigned(words[0], 10, count) || count < 1) {
-        return "bad COUNT \"" + words[0] + "\" (a decimal number of passes from 1 to " +
+        return "bad COUNT " + quote_bytes(words[0]) + " (a decimal number of passes from 1 to " +
                std::to_string(kLargestValue) + ")";
     }
     step.count = static_cast<int>(count);
@@ -95,14 +97,14 @@ std::string parse_step(const std::vector<std::string>& words, ScriptStep& step) 
                 return "PAD= given twice";
             }
             if (!parse_pad_value(token.substr(4), step.pad)) {
-                return "bad joypad bits in \"" + token + "\" (decimal or 0x hexadecimal)";
+                return "bad joypad bits in " + quote_bytes(token) + " (decimal or 0x hexadecimal)";
             }
             pad_given = true;
             continue;
         }
         const int scan_code = scan_code_of_token(token);
         if (scan_code < 0) {
-            return "unknown token \"" + token + "\"";
+            return "unknown token " + quote_bytes(token);
         }
         step.keys[scan_code] = true;
     }
@@ -120,52 +122,185 @@ int scan_code_of_token(const std::string& token) {
     return -1;
 }
 
-ParsedScript parse_script(const std::string& text) {
-    ParsedScript script;
-    std::istringstream lines(text);
-    std::string line;
-    int line_number = 0;
-    while (std::getline(lines, line)) {
-        ++line_number;
+std::string quote_bytes(const std::string& bytes, std::size_t shown_at_most) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string quoted = "\"";
+    const std::size_t shown = bytes.size() > shown_at_most ? shown_at_most : bytes.size();
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == '\\' || c == '"') {
+            quoted += '\\';
+            quoted += static_cast<char>(c);
+        } else if (c == '\r') {
+            quoted += "\\r";
+        } else if (c == '\t') {
+            quoted += "\\t";
+        } else if (c >= 0x20 && c < 0x7f) {
+            quoted += static_cast<char>(c);
+        } else {
+            quoted += "\\x";
+            quoted += kHex[c >> 4];
+            quoted += kHex[c & 15];
+        }
+    }
+    quoted += '"';
+    if (shown < bytes.size()) {
+        quoted += "... (" + std::to_string(bytes.size()) + " bytes)";
+    }
+    return quoted;
+}
+
+bool ScriptReader::read_line(bool& too_long) {
+    line_.clear();
+    too_long = false;
+    int c = std::getc(file_);
+    if (c == EOF) {
+        read_failed_ = std::ferror(file_) != 0;
+        return false;
+    }
+    while (c != EOF && c != '\n') {
+        if (line_.size() < kMaxScriptLineBytes) {
+            line_ += static_cast<char>(c);
+        } else {
+            too_long = true;
+        }
+        c = std::getc(file_);
+    }
+    read_failed_ = std::ferror(file_) != 0;
+    return !read_failed_;
+}
+
+bool ScriptReader::next(ScriptStep& step) {
+    bool too_long = false;
+    while (error_line_ == 0 && read_line(too_long)) {
+        if (line_number_ == INT_MAX - 1) {
+            error_line_ = line_number_;
+            error_ = "more lines than the runner counts";
+            return false;
+        }
+        ++line_number_;
         // Scripts written on Windows end their lines with CR LF; a UTF-8 editor may start the
         // file with a byte-order mark. Neither is part of a token.
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
+        if (!too_long && !line_.empty() && line_.back() == '\r') {
+            line_.pop_back();
         }
-        if (line_number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-            line.erase(0, 3);
+        if (line_number_ == 1 && line_.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+            line_.erase(0, 3);
         }
-        const std::vector<std::string> words = split_blanks(line);
-        if (words.empty() || words[0][0] == '#') {
+        const std::vector<std::string> words = split_blanks(line_);
+        if (words.empty() && !too_long) {
             continue;
         }
-        ScriptStep step;
-        step.line = line_number;
-        const std::string error = parse_step(words, step);
-        if (!error.empty()) {
-            script.steps.clear();
-            script.error_line = line_number;
-            script.error = error;
-            return script;
+        if (!words.empty() && words[0][0] == '#') {
+            // A comment may be as long as it likes; only its start was kept.
+            continue;
         }
+        if (too_long) {
+            error_line_ = line_number_;
+            error_ = "line longer than " + std::to_string(kMaxScriptLineBytes) + " bytes";
+            return false;
+        }
+        step = ScriptStep{};
+        step.line = line_number_;
+        error_ = parse_step(words, step);
+        if (!error_.empty()) {
+            error_line_ = line_number_;
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+ParsedScript parse_script(const std::string& text) {
+    ParsedScript script;
+    // The same reader as the runner's, over the text in memory.
+    std::FILE* file =
+        text.empty() ? std::tmpfile() : fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
+    if (file == nullptr) {
+        script.error_line = 1;
+        script.error = "cannot read the text";
+        return script;
+    }
+    ScriptReader reader(file);
+    ScriptStep step;
+    while (reader.next(step)) {
         script.steps.push_back(step);
+    }
+    std::fclose(file);
+    if (reader.error_line() != 0) {
+        script.steps.clear();
+        script.error_line = reader.error_line();
+        script.error = reader.error();
     }
     return script;
 }
 
-bool read_script_file(const std::string& path, std::string& text) {
+namespace {
+
+// Copies a stream that can be read only once into a temporary file, rewound.
+std::FILE* spool(int descriptor, std::string& why) {
+    std::FILE* copy = std::tmpfile();
+    if (copy == nullptr) {
+        why = std::strerror(errno);
+        return nullptr;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            why = std::strerror(errno);
+            std::fclose(copy);
+            return nullptr;
+        }
+        if (got == 0) {
+            break;
+        }
+        if (std::fwrite(buffer, 1, static_cast<std::size_t>(got), copy) !=
+            static_cast<std::size_t>(got)) {
+            why = "no room for a copy of it";
+            std::fclose(copy);
+            return nullptr;
+        }
+    }
+    std::rewind(copy);
+    return copy;
+}
+
+}  // namespace
+
+std::FILE* open_script(const std::string& path, std::string& why) {
     if (path == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return !std::cin.bad();
+        return spool(STDIN_FILENO, why);
     }
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        return false;
+    // Never wait in the open: a named pipe nobody writes reads as an empty script.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        why = std::strerror(errno);
+        return nullptr;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return false;
+    struct stat info;
+    if (::fstat(descriptor, &info) != 0) {
+        info.st_mode = 0;
     }
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) {
+        why = S_ISDIR(info.st_mode) ? "is a directory" : "is not a file or a pipe";
+        ::close(descriptor);
+        return nullptr;
+    }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    if (S_ISFIFO(info.st_mode)) {
+        std::FILE* copy = spool(descriptor, why);
+        ::close(descriptor);
+        return copy;
+    }
+    std::FILE* file = ::fdopen(descriptor, "rb");
+    if (file == nullptr) {
+        why = std::strerror(errno);
+        ::close(descriptor);
+    }
+    return file;
 }

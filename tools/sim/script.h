@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,48 @@ struct ParsedScript {
     std::string error;   // what is wrong on error_line
 };
 
+// Longest script line taken; a longer one is refused unless it is a comment.
+constexpr std::size_t kMaxScriptLineBytes = 4096;
+
+// Reads a script line by line from a stream, so that a script of any length is checked
+// and run in constant memory.
+class ScriptReader {
+  public:
+    // Reads from file's current position; the file stays the caller's.
+    explicit ScriptReader(std::FILE* file) : file_(file) {}
+    // The next step; false at the end of the script, at a bad line (error_line() is then
+    // nonzero) or when the stream fails (read_failed()).
+    bool next(ScriptStep& step);
+    // The first bad line, from 1; 0 while every line read so far is valid.
+    int error_line() const { return error_line_; }
+    // What is wrong on error_line().
+    const std::string& error() const { return error_; }
+    // True when the stream reported a read error.
+    bool read_failed() const { return read_failed_; }
+
+  private:
+    // One line without its line end into line_; false at the end of the stream.
+    bool read_line(bool& too_long);
+
+    std::FILE* file_;
+    int line_number_ = 0;
+    int error_line_ = 0;
+    std::string error_;
+    std::string line_;
+    bool read_failed_ = false;
+};
+
 // Parses the whole text before anything runs; stops at the first bad line.
 ParsedScript parse_script(const std::string& text);
 
-// The whole script file, or standard input for "-"; false when it cannot be read.
-bool read_script_file(const std::string& path, std::string& text);
+// The script as a stream that can be read twice (checked whole, then run): the file
+// itself, or for "-" and pipes a temporary copy. Null when it cannot be read, with why.
+std::FILE* open_script(const std::string& path, std::string& why);
+
+// Bytes quoted for a message: printable ASCII as it is, everything else escaped ("\x00",
+// "\r"), and a text longer than shown_at_most bytes cut short, so that no message carries
+// raw control bytes to a terminal.
+std::string quote_bytes(const std::string& bytes, std::size_t shown_at_most = 40);
 
 // The scan code of a key token ("Z", "SPACE", ...), or -1 when the token names no key.
 int scan_code_of_token(const std::string& token);

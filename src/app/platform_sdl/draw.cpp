@@ -95,10 +95,21 @@ int LoadImageFile(const char* path) {
     if (b.renderer == nullptr || path == nullptr) {
         return -1;
     }
+    // A picture the renderer could not hold as one texture fails before it is decoded.
+    png_io::PictureLimits limits;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(b.renderer, &info) == 0) {
+        if (info.max_texture_width > 0 && info.max_texture_width < limits.max_width) {
+            limits.max_width = info.max_texture_width;
+        }
+        if (info.max_texture_height > 0 && info.max_texture_height < limits.max_height) {
+            limits.max_height = info.max_texture_height;
+        }
+    }
     std::vector<std::uint8_t> rgba;
     int width = 0;
     int height = 0;
-    if (!png_io::read_rgba(path, rgba, width, height)) {
+    if (!png_io::read_rgba(path, limits, rgba, width, height)) {
         return -1;
     }
     SDL_Texture* texture = SDL_CreateTexture(b.renderer, SDL_PIXELFORMAT_RGBA32,

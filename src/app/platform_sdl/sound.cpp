@@ -9,6 +9,7 @@
 #include "app/platform.h"
 #include "app/platform_headless.h"
 #include "app/platform_sdl/backend.h"
+#include "app/platform_sdl/wav_check.h"
 
 using backend::state;
 
@@ -36,13 +37,36 @@ Sound* sound_of(int handle) {
     return &sounds[static_cast<size_t>(handle)];
 }
 
-// Without a mixer to decode into, the file is still checked so that a missing or broken
+// The format loaded sounds are converted to: the mixer's, or none without a mixer.
+wav_check::OutputFormat output_format() {
+    wav_check::OutputFormat output;
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (audio_open && Mix_QuerySpec(&rate, &format, &channels) != 0) {
+        output.rate = rate;
+        output.channels = channels;
+        output.sample_bytes = SDL_AUDIO_BITSIZE(format) / 8;
+    }
+    return output;
+}
+
+// The file's bytes when it is a WAV file within the bounds; the decoder only ever sees
+// those bytes, never the path, so a pipe or device in a sound's place cannot hold it.
+bool read_bounded_wav(const char* path, std::vector<Uint8>& bytes) {
+    return wav_check::read_whole_file(path, wav_check::kMaxFileBytes, bytes) &&
+           wav_check::is_within_limits(bytes.data(), bytes.size(), output_format(),
+                                       wav_check::kMaxDecodedBytes);
+}
+
+// Without a mixer to decode into, the file is still decoded so that a missing or broken
 // WAV gives -1 exactly as it would with sound.
-bool wav_is_readable(const char* path) {
+bool wav_is_readable(const std::vector<Uint8>& bytes) {
     SDL_AudioSpec wav_format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(path, &wav_format, &buffer, &length) == nullptr) {
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (source == nullptr || SDL_LoadWAV_RW(source, 1, &wav_format, &buffer, &length) == nullptr) {
         return false;
     }
     SDL_FreeWAV(buffer);
@@ -92,9 +116,14 @@ int LoadSoundFile(const char* path) {
     if (!state().started || path == nullptr) {
         return -1;
     }
+    std::vector<Uint8> bytes;
+    if (!read_bounded_wav(path, bytes)) {
+        return -1;
+    }
     Mix_Chunk* chunk = nullptr;
     if (audio_open) {
-        chunk = Mix_LoadWAV(path);
+        SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        chunk = source != nullptr ? Mix_LoadWAV_RW(source, 1) : nullptr;
         if (chunk == nullptr) {
             return -1;
         }
@@ -102,7 +131,7 @@ int LoadSoundFile(const char* path) {
         const int channels = kVoices * (static_cast<int>(sounds.size()) + 1);
         Mix_AllocateChannels(channels);
         Mix_ReserveChannels(channels);
-    } else if (!wav_is_readable(path)) {
+    } else if (!wav_is_readable(bytes)) {
         return -1;
     }
     sounds.push_back(Sound{path, chunk, 0});

@@ -138,4 +138,39 @@ TEST(Script, ErrorsNameTheFirstBadLine) {
     }
 }
 
+TEST(Script, LineLengthIsBoundedExceptForComments) {
+    const std::string just_fits = "1" + std::string(kMaxScriptLineBytes - 1, ' ') + "\n2 Z\n";
+    const std::string too_long = "1 Z" + std::string(kMaxScriptLineBytes - 2, ' ') + "\n";
+    const std::string long_comment = "  # " + std::string(3 * kMaxScriptLineBytes, '#') + "\n3\n";
+
+    const ParsedScript fits = parse_script(just_fits);
+    EXPECT_EQ(fits.error_line, 0) << fits.error;
+    EXPECT_EQ(fits.steps.size(), 2u);
+    const ParsedScript refused = parse_script("1\n" + too_long);
+    EXPECT_EQ(refused.error_line, 2);
+    EXPECT_NE(refused.error.find("longer than 4096 bytes"), std::string::npos) << refused.error;
+    const ParsedScript comment = parse_script(long_comment);
+    ASSERT_EQ(comment.error_line, 0) << comment.error;
+    ASSERT_EQ(comment.steps.size(), 1u);
+    EXPECT_EQ(comment.steps[0].line, 2);
+    EXPECT_EQ(comment.steps[0].count, 3);
+}
+
+TEST(Script, QuotedBytesAreEscapedAndCutShort) {
+    struct Case {
+        std::string bytes;
+        const char* quoted;
+    };
+    const Case cases[] = {
+        {"Z", "\"Z\""},
+        {std::string("a\0b", 3), "\"a\\x00b\""},
+        {"\r\t\x1b\x7f\xe3\x81\x82", "\"\\r\\t\\x1b\\x7f\\xe3\\x81\\x82\""},
+        {"say \"hi\" \\", "\"say \\\"hi\\\" \\\\\""},
+        {std::string(41, 'x'), "\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"... (41 bytes)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(quote_bytes(c.bytes), c.quoted);
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // the trace, shots written like the game's screenshot, folders, and the same trace twice.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -285,12 +286,6 @@ TEST_F(Runner, ShotIsWrittenLikeTheGameScreenshot) {
     EXPECT_NE(result.err.find("pass 99 never ran"), std::string::npos) << result.err;
 }
 
-TEST_F(Runner, ShotIntoAMissingFolderIsNotFatal) {
-    const SimResult result = sim_script("2\n", {"--shot", "1=no/such/folder/a.png"});
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(trace().size(), 2u);
-}
-
 TEST_F(Runner, EmptyFolderRunsWithTextOnBlack) {
     const SimResult result = sim_script("3\n1 DOWN\n2\n", {"--shot", "6=title.png"});
     ASSERT_EQ(result.status, 0) << result.err;
@@ -383,6 +378,100 @@ TEST_F(Runner, SameScriptSameTrace) {
         reached_run = reached_run || pass["scene"].text == "3";
     }
     EXPECT_TRUE(reached_run);
+}
+
+TEST_F(Runner, AShotThatCannotBeWrittenIsRefusedBeforeTheFirstPass) {
+    fs::create_directories(start / "a folder.png");
+    ASSERT_EQ(mkfifo((start / "pipe.png").c_str(), 0644), 0);
+    struct Case {
+        const char* path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no/such/folder/shot.png", "No such file or directory"},
+        {"a folder.png", "is a directory"},
+        {"pipe.png", "is not a regular file"},
+        {"/proc/shot.png", ""},  // a place nobody may write, not even root
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const SimResult result = sim_script("5\n", {"--shot", std::string("2=") + c.path});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find(std::string("cannot write the shot \"")), std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find(c.path), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+        EXPECT_FALSE(fs::exists(start / "trace.jsonl"));
+    }
+    // A shot over an existing file, and one into a fresh name: checked, then written.
+    write_file(start / "old.png", "old");
+    const SimResult written = sim_script("3\n", {"--shot", "2=old.png", "--shot", "3=new.png"});
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_NE(read_file(start / "old.png"), "old");
+    EXPECT_TRUE(fs::exists(start / "new.png"));
+}
+
+TEST_F(Runner, MessagesQuoteTheScriptsBytesEscaped) {
+    struct Case {
+        std::string script;
+        const char* quoted;
+    };
+    const Case cases[] = {
+        {"1 Z\n2 \x1b[31mRED\n", "unknown token \"\\x1b[31mRED\""},
+        {std::string("1 Z\x00\n", 5), "unknown token \"Z\\x00\""},
+        {"1 Z\r\r\n", "unknown token \"Z\\r\""},
+        {"1e\xff\n", "bad COUNT \"1e\\xff\""},
+        {"1 " + std::string(5000, 'Z') + "\n", "line 1: line longer than 4096 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quoted);
+        const SimResult result = sim_script(c.script);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find(c.quoted), std::string::npos) << result.err;
+        for (char byte : result.err.substr(0, result.err.size() - 1)) {
+            EXPECT_TRUE(byte >= 0x20 && byte < 0x7f) << "raw byte " << static_cast<int>(byte);
+        }
+    }
+}
+
+TEST_F(Runner, ALongScriptIsCheckedWholeAndRunLineByLine) {
+    // 300000 lines, the last one bad: refused by its number, after nothing ran.
+    std::string script;
+    for (int i = 0; i < 300000; ++i) {
+        script += i % 2 == 0 ? "1\n" : "1 RIGHT\n";
+    }
+    const SimResult refused = sim_script(script + "1 BAD\n");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("line 300001: unknown token \"BAD\""), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(read_file(start / "trace.jsonl"), "");
+
+    // A long comment is no error, and a script through a pipe reads like a file.
+    const std::string text = "# " + std::string(20000, 'c') + "\n2 Z\n1\n";
+    const SimResult piped = sim({"--dir", game.string(), "--trace", "trace.jsonl", "-"}, text);
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(lines_of(read_file(start / "trace.jsonl")).size(), 3u);
+}
+
+TEST_F(Runner, NamedPipesWhereTheGameReadsNeitherHoldTheRunNorCountAsFiles) {
+    copy_assets_into_game_folder();
+    fs::remove(game / "stage" / "stage1.csv");
+    ASSERT_EQ(mkfifo((game / "stage" / "stage1.csv").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo((game / "savedata.dat").c_str(), 0644), 0);
+    fs::remove(game / "picture" / "title.png");
+    ASSERT_EQ(mkfifo((game / "picture" / "title.png").c_str(), 0644), 0);
+    // Into stage 1 and its countdown; nothing may wait on any pipe.
+    const SimResult result = sim_script("2\n1 Z\n1\n1 Z\n30\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(lines_of(read_file(start / "trace.jsonl")).size(), 35u);
+    EXPECT_NE(result.err.find("stage/stage1.csv: line 1: cannot open the file (is not a regular "
+                              "file)"),
+              std::string::npos)
+        << result.err;
+    // A named pipe as the script itself, with nobody writing it: an empty script.
+    ASSERT_EQ(mkfifo((start / "script-pipe").c_str(), 0644), 0);
+    const SimResult empty = sim({"--dir", game.string(), "script-pipe"});
+    EXPECT_EQ(empty.status, 0) << empty.err;
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // The record table and its 48-byte file: what is read from files of every length, the
 // exact bytes written, and a save that fails without harming the file already there.
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -56,6 +60,22 @@ class RecordFile : public ::testing::Test {
     static bool exists(const char* name) {
         struct stat info;
         return stat(name, &info) == 0;
+    }
+    // Every name in a folder, sorted: a failed save must leave no temporary file behind.
+    static std::vector<std::string> names_in(const char* folder) {
+        std::vector<std::string> names;
+        DIR* dir = opendir(folder);
+        while (dirent* entry = dir != nullptr ? readdir(dir) : nullptr) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") {
+                names.push_back(name);
+            }
+        }
+        if (dir != nullptr) {
+            closedir(dir);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     test_support::ScratchFolder folder_{"records-test", test_support::Enter::Yes};
@@ -130,7 +150,7 @@ TEST_F(RecordFile, SaveWritesTheTableAsFortyEightBytesAndReadsBack) {
     RecordTable loaded;
     load_records(loaded);
     EXPECT_EQ(values_of(loaded), values_of(table));
-    EXPECT_FALSE(exists("savedata.dat.tmp"));
+    EXPECT_EQ(names_in("."), std::vector<std::string>{"savedata.dat"});
 }
 
 TEST_F(RecordFile, SaveReplacesALongerOrShorterFileWhole) {
@@ -158,44 +178,161 @@ TEST_F(RecordFile, EraseResetsTheTableAndTheFileWhateverTheyHeld) {
     EXPECT_EQ(read_file("savedata.dat"), little_endian(kDefaults));
 }
 
-TEST_F(RecordFile, FailedSaveLeavesTheOldFileWholeAndTheTableNew) {
+// The calls of a save with one of them failing, as a full disk or a yanked drive would.
+int failing_open(const char*, int, unsigned) {
+    errno = ENOSPC;
+    return -1;
+}
+long failing_write(int, const void*, unsigned long) {
+    errno = ENOSPC;
+    return -1;
+}
+long short_write(int descriptor, const void* bytes, unsigned long size) {
+    // Half of it goes out, then the disk is full.
+    static_cast<void>(::write(descriptor, bytes, size / 2));
+    errno = ENOSPC;
+    return -1;
+}
+int failing_flush(int) {
+    errno = EIO;
+    return -1;
+}
+int failing_rename(const char*, const char*) {
+    errno = EXDEV;
+    return -1;
+}
+
+TEST_F(RecordFile, ASaveFailingAtAnyStepLeavesTheOldFileWholeAndNoTemporaryFile) {
+    const Bytes old_file = little_endian({1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 0, 1});
+    struct Case {
+        const char* step;
+        RecordFileSteps steps;
+    };
+    const RecordFileSteps real = system_record_file_steps();
+    const Case cases[] = {
+        {"open", {failing_open, real.write, real.flush, real.rename}},
+        {"write", {real.open, failing_write, real.flush, real.rename}},
+        {"write cut short", {real.open, short_write, real.flush, real.rename}},
+        {"flush", {real.open, real.write, failing_flush, real.rename}},
+        {"rename", {real.open, real.write, real.flush, failing_rename}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        write_file("savedata.dat", old_file);
+        RecordTable table;
+        table.best_minutes[0] = 0;
+        table.cleared[0] = 1;
+        EXPECT_FALSE(save_records_with(table, c.steps));
+        EXPECT_EQ(read_file("savedata.dat"), old_file);
+        EXPECT_EQ(names_in("."), std::vector<std::string>{"savedata.dat"});
+        EXPECT_EQ(table.best_minutes[0], 0);
+        EXPECT_EQ(table.cleared[0], 1);
+    }
+    // The same calls without a fault do replace it: the cases fail for their fault alone.
+    RecordTable table;
+    table.cleared[1] = 1;
+    ASSERT_TRUE(save_records_with(table, real));
+    EXPECT_EQ(read_file("savedata.dat"), little_endian({9, 9, 9, 59, 59, 59, 99, 99, 99, 0, 1, 0}));
+}
+
+TEST_F(RecordFile, AReadOnlyFileKeepsItsBytesAndTheTableItsNewValues) {
     const Bytes old_file = little_endian({1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 0, 1});
     write_file("savedata.dat", old_file);
-    // Nothing can be written where the temporary file must go.
-    ASSERT_EQ(mkdir("savedata.dat.tmp", 0755), 0);
+    ASSERT_EQ(chmod("savedata.dat", 0444), 0);
 
     RecordTable table;
     table.best_minutes[0] = 0;
-    table.cleared[0] = 1;
     EXPECT_FALSE(save_records(table));
     EXPECT_EQ(read_file("savedata.dat"), old_file);
     EXPECT_EQ(table.best_minutes[0], 0);
-    EXPECT_EQ(table.cleared[0], 1);
 
-    // The same failure through erase: the table is reset, the file is not touched.
+    // Erasing resets the table in memory; the file the player protected stays.
     erase_records(table);
     EXPECT_EQ(values_of(table), kDefaults);
     EXPECT_EQ(read_file("savedata.dat"), old_file);
-}
-
-TEST_F(RecordFile, FailedReplaceRemovesTheTemporaryFile) {
-    // A folder in the place of the record file: the temporary file is written but the
-    // rename over it fails.
-    ASSERT_EQ(mkdir("savedata.dat", 0755), 0);
-    EXPECT_FALSE(save_records(RecordTable{}));
-    EXPECT_FALSE(exists("savedata.dat.tmp"));
+    EXPECT_EQ(names_in("."), std::vector<std::string>{"savedata.dat"});
     struct stat info;
     ASSERT_EQ(stat("savedata.dat", &info), 0);
-    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0444u);
 }
 
-TEST_F(RecordFile, LeftoverTemporaryFileFromACrashDoesNotDisturbTheSave) {
-    write_file("savedata.dat.tmp", Bytes(100, 0x55));
+TEST_F(RecordFile, ALinkStaysALinkAndItsTargetGetsTheNewRecord) {
+    // The record kept in a synced folder, reached through a relative link and a chain.
+    ASSERT_EQ(mkdir("synced", 0755), 0);
+    write_file("synced/records.bin", little_endian({1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 0, 1}));
+    ASSERT_EQ(chmod("synced/records.bin", 0640), 0);
+    ASSERT_EQ(symlink("records.bin", "synced/current"), 0);
+    ASSERT_EQ(symlink("synced/current", "savedata.dat"), 0);
+
+    RecordTable table;
+    table.best_tenths[1] = 4;
+    ASSERT_TRUE(save_records(table));
+    const Bytes expected = little_endian({9, 4, 9, 59, 59, 59, 99, 99, 99, 0, 0, 0});
+    EXPECT_EQ(read_file("synced/records.bin"), expected);
+    struct stat info;
+    ASSERT_EQ(lstat("savedata.dat", &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(lstat("synced/current", &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(stat("synced/records.bin", &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(names_in("synced"), (std::vector<std::string>{"current", "records.bin"}));
+
+    RecordTable loaded;
+    load_records(loaded);
+    EXPECT_EQ(values_of(loaded), values_of(table));
+}
+
+TEST_F(RecordFile, ALinkToAMissingFileCreatesItsTargetAndALoopIsRefused) {
+    ASSERT_EQ(mkdir("synced", 0755), 0);
+    ASSERT_EQ(symlink("synced/new.bin", "savedata.dat"), 0);
+    ASSERT_TRUE(save_records(RecordTable{}));
+    EXPECT_EQ(read_file("synced/new.bin"), little_endian(kDefaults));
+
+    ASSERT_EQ(unlink("savedata.dat"), 0);
+    ASSERT_EQ(symlink("loop", "savedata.dat"), 0);
+    ASSERT_EQ(symlink("savedata.dat", "loop"), 0);
+    EXPECT_FALSE(save_records(RecordTable{}));
+    EXPECT_EQ(names_in("."), (std::vector<std::string>{"loop", "savedata.dat", "synced"}));
+}
+
+TEST_F(RecordFile, SomethingOtherThanAFileInItsPlaceIsNeitherReadNorReplaced) {
+    struct Case {
+        const char* what;
+        int (*make)();
+    };
+    const Case cases[] = {
+        {"a folder", [] { return mkdir("savedata.dat", 0755); }},
+        // A named pipe used to hold the game forever in its open.
+        {"a named pipe", [] { return mkfifo("savedata.dat", 0644); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.make(), 0);
+        RecordTable table;
+        table.best_tenths[0] = 3;
+        load_records(table);
+        EXPECT_EQ(values_of(table), kDefaults);
+
+        table.best_tenths[0] = 3;
+        EXPECT_FALSE(save_records(table));
+        EXPECT_EQ(names_in("."), std::vector<std::string>{"savedata.dat"});
+        struct stat info;
+        ASSERT_EQ(lstat("savedata.dat", &info), 0);
+        EXPECT_FALSE(S_ISREG(info.st_mode));
+        ASSERT_EQ(remove("savedata.dat"), 0);
+    }
+}
+
+TEST_F(RecordFile, LeftoversOfAnEarlierCrashDoNotBlockTheSave) {
+    // Whatever an earlier version or a crash left under the old temporary name.
+    ASSERT_EQ(mkdir("savedata.dat.tmp", 0755), 0);
+    write_file(("savedata.dat." + std::to_string(getpid()) + "-0.tmp").c_str(), Bytes(100, 0x55));
     RecordTable table;
     table.best_tenths[2] = 4;
     ASSERT_TRUE(save_records(table));
     EXPECT_EQ(read_file("savedata.dat"), little_endian({9, 9, 4, 59, 59, 59, 99, 99, 99, 0, 0, 0}));
-    EXPECT_FALSE(exists("savedata.dat.tmp"));
+    EXPECT_EQ(names_in(".").size(), 3u);
 }
 
 }  // namespace

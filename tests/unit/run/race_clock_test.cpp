@@ -157,13 +157,17 @@ TEST_F(Goal, TheLineItselfIsNotTheGoalAndHitPointsDoNotMatter) {
 }
 
 TEST_F(Goal, AFailedSaveKeepsTheNewRecordInMemoryAndStillHandsOver) {
-    ASSERT_EQ(mkdir("savedata.dat.tmp", 0755), 0);
+    // A record file the player made read-only: the save leaves it as it is.
+    const std::vector<unsigned char> old_file(48, 0);
+    std::ofstream("savedata.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(old_file.data()), 48);
+    ASSERT_EQ(chmod("savedata.dat", 0444), 0);
     set_time(0, 30, 0);
     goal(1);
     EXPECT_EQ(game.records.best_seconds[0], 30);
     EXPECT_EQ(game.records.cleared[0], 1);
     EXPECT_EQ(game.scene, Scene::StageClear);
-    EXPECT_TRUE(file().empty());
+    EXPECT_EQ(file(), old_file);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Reading stage files into the map, and the two lookups from pixels to cells.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <string>
@@ -178,6 +180,46 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"MissingLinesAreEmpty", "ten_lines.csv",
                  [](int r, int) { return r < 10 ? 10 + r : 0; }, 11}),
     [](const testing::TestParamInfo<FileCase>& info) { return info.param.name; });
+
+TEST(StageFileKind, OnlyARegularFileOrALinkToOneIsReadAndTheReportSaysWhatStoodThere) {
+    struct Case {
+        const char* what;
+        int (*make)(const char* path);  // makes the thing at path
+        const char* reported;           // "" when the stage loads
+    };
+    const Case cases[] = {
+        {"missing", [](const char*) { return 0; }, "(missing)"},
+        {"a directory", [](const char* path) { return mkdir(path, 0755); }, "(is a directory)"},
+        // A named pipe nobody writes used to hold the game in its open for good.
+        {"a named pipe", [](const char* path) { return mkfifo(path, 0644); },
+         "(is not a regular file)"},
+        {"a link to a directory",
+         [](const char* path) { return mkdir("elsewhere", 0755) | symlink("../elsewhere", path); },
+         "(is a directory)"},
+        {"a link to a file",
+         [](const char* path) {
+             std::ofstream("real.csv", std::ios::binary) << row_of(MAP_COLUMNS, 1) << "\r\n";
+             return symlink("../real.csv", path);
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StageFolder folder;
+        ASSERT_EQ(c.make("stage/stage1.csv"), 0);
+        TileMap tile_map;
+        fill_map(tile_map, 9);
+        const std::string errors = load_capturing_stderr(tile_map, 1);
+        if (*c.reported == '\0') {
+            EXPECT_EQ(tile_map.cells[0][399], 1);
+            EXPECT_EQ(errors.find("cannot open"), std::string::npos) << errors;
+        } else {
+            EXPECT_EQ(first_difference(tile_map, [](int, int) { return 0; }), "");
+            EXPECT_EQ(errors, std::string("stage/stage1.csv: line 1: cannot open the file ") +
+                                  c.reported + "; the stage is left empty\n");
+        }
+    }
+}
 
 TEST(StageFileName, StageNumberPicksTheFile) {
     StageFolder folder;

@@ -1,0 +1,55 @@
+# Fuzz targets: the stage loader, the record file, the picture reader, the WAV check with
+# SDL's decoder, and the runner's script parser. Each target is one source file with the
+# libFuzzer entry point; its code is compiled in directly, so that a fuzzing build
+# instruments it.
+#
+# Always: replay_<target> feeds every file of corpus/<target>/ through the target once, as
+# a plain test of the ordinary build (any compiler, the project's sanitizers).
+# With -DNORUPORAN_FUZZ=ON and clang: fuzz_<target>, the libFuzzer programs (target
+# fuzz_all builds them); see the README for the commands that run them.
+option(NORUPORAN_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+
+set(FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(FUZZ_TARGETS stage_file record_file picture wav script)
+
+set(FUZZ_SOURCES_stage_file
+  ${CMAKE_SOURCE_DIR}/src/world/tile_map.cpp ${CMAKE_SOURCE_DIR}/src/app/line_file.cpp
+  ${CMAKE_SOURCE_DIR}/src/app/regular_file.cpp)
+set(FUZZ_SOURCES_record_file
+  ${CMAKE_SOURCE_DIR}/src/records/records.cpp ${CMAKE_SOURCE_DIR}/src/app/regular_file.cpp)
+set(FUZZ_SOURCES_picture
+  ${CMAKE_SOURCE_DIR}/src/app/platform_sdl/png_io.cpp ${CMAKE_SOURCE_DIR}/src/app/regular_file.cpp)
+set(FUZZ_LIBRARIES_picture PkgConfig::LIBPNG)
+set(FUZZ_SOURCES_wav
+  ${CMAKE_SOURCE_DIR}/src/app/platform_sdl/wav_check.cpp ${CMAKE_SOURCE_DIR}/src/app/regular_file.cpp)
+set(FUZZ_LIBRARIES_wav PkgConfig::SDL2)
+set(FUZZ_SOURCES_script ${CMAKE_SOURCE_DIR}/tools/sim/script.cpp)
+
+if(NORUPORAN_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  message(FATAL_ERROR "NORUPORAN_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
+endif()
+if(NORUPORAN_FUZZ)
+  add_custom_target(fuzz_all)
+endif()
+
+foreach(target ${FUZZ_TARGETS})
+  set(sources ${FUZZ_DIR}/${target}_target.cpp ${FUZZ_DIR}/fuzz_support.cpp
+    ${FUZZ_SOURCES_${target}})
+
+  add_executable(replay_${target} ${sources} ${FUZZ_DIR}/replay_main.cpp)
+  target_include_directories(replay_${target} PRIVATE
+    ${FUZZ_DIR} ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools/sim)
+  target_link_libraries(replay_${target} PRIVATE ${FUZZ_LIBRARIES_${target}})
+  add_test(NAME fuzz_replay.${target} COMMAND replay_${target} ${FUZZ_DIR}/corpus/${target})
+  set_tests_properties(fuzz_replay.${target} PROPERTIES TIMEOUT 300)
+
+  if(NORUPORAN_FUZZ)
+    add_executable(fuzz_${target} ${sources})
+    target_include_directories(fuzz_${target} PRIVATE
+      ${FUZZ_DIR} ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools/sim)
+    target_compile_options(fuzz_${target} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(fuzz_${target} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(fuzz_${target} PRIVATE ${FUZZ_LIBRARIES_${target}})
+    add_dependencies(fuzz_all fuzz_${target})
+  endif()
+endforeach()
