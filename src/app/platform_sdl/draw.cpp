@@ -1,6 +1,7 @@
 // Pictures, lines, colours and the draw state (blend and tint), on the SDL renderer.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct Image {
     SDL_Texture* texture;
     int width;
     int height;
+    bool opaque;  // no pixel with alpha below 255
 };
 
 // Handles are indexes into this table; it only grows during start-up.
@@ -34,12 +36,36 @@ const Image* image_of(int handle) {
     return &images[static_cast<size_t>(handle)];
 }
 
-// Applies tint and blend to the texture before it is drawn.
-void prepare(SDL_Texture* texture) {
+// Applies tint and blend to the texture before it is drawn. A picture without a translucent
+// pixel drawn upright at full opacity comes out the same without blending, only several
+// times cheaper on the software renderer. Turned copies keep blending: the corners that the
+// turn leaves empty must stay undrawn.
+void prepare(const Image& image, bool upright) {
     const Backend& b = state();
-    SDL_SetTextureColorMod(texture, static_cast<Uint8>(b.tint[0]), static_cast<Uint8>(b.tint[1]),
-                           static_cast<Uint8>(b.tint[2]));
-    SDL_SetTextureAlphaMod(texture, backend::draw_alpha());
+    SDL_SetTextureColorMod(image.texture, static_cast<Uint8>(b.tint[0]),
+                           static_cast<Uint8>(b.tint[1]), static_cast<Uint8>(b.tint[2]));
+    const Uint8 alpha = backend::draw_alpha();
+    SDL_SetTextureAlphaMod(image.texture, alpha);
+    SDL_SetTextureBlendMode(image.texture, upright && image.opaque && alpha == 255
+                                               ? SDL_BLENDMODE_NONE
+                                               : SDL_BLENDMODE_BLEND);
+}
+
+// Whether a drawn rectangle lies wholly off the draw area, so the renderer need not be
+// called at all (most blocks of a stage and most background copies in every pass). One
+// pixel of margin on each side keeps SDL's own rounding of the edges out of the question.
+bool off_screen(float left, float top, float width, float height) {
+    return left >= kScreenWidth + 1.0f || top >= kScreenHeight + 1.0f || left + width <= -1.0f ||
+           top + height <= -1.0f;
+}
+
+bool has_translucent_pixel(const std::vector<std::uint8_t>& rgba) {
+    for (size_t i = 3; i < rgba.size(); i += 4) {
+        if (rgba[i] != 255) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Where the image's top-left corner lies before turning, and the turning centre within the
@@ -52,6 +78,14 @@ void axis_placement(int anchor, int pivot, int size, double scale, float& start,
     extent = static_cast<float>(magnitude * size);
     centre = static_cast<float>(centre_offset);
     start = static_cast<float>(anchor - centre_offset);
+}
+
+// How far any point of a drawn rectangle can lie from its turning centre, whatever the
+// angle: the distance to the farthest corner.
+float reach(const SDL_FRect& target, const SDL_FPoint& centre) {
+    const float dx = std::max(centre.x, target.w - centre.x);
+    const float dy = std::max(centre.y, target.h - centre.y);
+    return std::sqrt(dx * dx + dy * dy) + 1.0f;
 }
 
 }  // namespace
@@ -108,16 +142,18 @@ int LoadImageFile(const char* path) {
     }
     SDL_UpdateTexture(texture, nullptr, rgba.data(), width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    images.push_back(Image{texture, width, height});
+    images.push_back(Image{texture, width, height, !has_translucent_pixel(rgba)});
     return static_cast<int>(images.size()) - 1;
 }
 
 void DrawImageAt(int x, int y, int image) {
     const Image* found = image_of(image);
-    if (found == nullptr) {
+    if (found == nullptr ||
+        off_screen(static_cast<float>(x), static_cast<float>(y), static_cast<float>(found->width),
+                   static_cast<float>(found->height))) {
         return;
     }
-    prepare(found->texture);
+    prepare(*found, true);
     const SDL_Rect target{x, y, found->width, found->height};
     SDL_RenderCopy(state().renderer, found->texture, nullptr, &target);
 }
@@ -128,11 +164,16 @@ void DrawImagePivotXY(int x, int y, int px, int py, double scale_x, double scale
     if (found == nullptr || scale_x == 0.0 || scale_y == 0.0) {
         return;
     }
-    prepare(found->texture);
     SDL_FRect target;
     SDL_FPoint centre;
     axis_placement(x, px, found->width, scale_x, target.x, target.w, centre.x);
     axis_placement(y, py, found->height, scale_y, target.y, target.h, centre.y);
+    if (angle == 0.0 ? off_screen(target.x, target.y, target.w, target.h)
+                     : off_screen(x - reach(target, centre), y - reach(target, centre),
+                                  2 * reach(target, centre), 2 * reach(target, centre))) {
+        return;
+    }
+    prepare(*found, angle == 0.0);
     int flip = SDL_FLIP_NONE;
     if (scale_x < 0.0) {
         flip |= SDL_FLIP_HORIZONTAL;
