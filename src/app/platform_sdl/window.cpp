@@ -8,6 +8,7 @@
 #include "app/platform.h"
 #include "app/platform_headless.h"
 #include "app/platform_sdl/backend.h"
+#include "app/platform_sdl/sdl_memory_pool.h"
 
 #if __has_include("window_icon.h")
 #include "window_icon.h"
@@ -194,6 +195,8 @@ int PlatformStart() {
     if (b.started) {
         return 0;
     }
+    // Before SDL allocates anything: its per-draw scratch memory then comes from the pool.
+    backend::install_sdl_memory_pool();
     window_closed = false;
     has_focus = true;
     minimized = false;
