@@ -16,10 +16,14 @@ using backend::state;
 namespace {
 
 struct Image {
-    SDL_Texture* texture;
+    SDL_Texture* texture;  // RGBA, always blended
     int width;
     int height;
-    bool opaque;  // no pixel with alpha below 255
+    // For a picture without a translucent pixel, a copy in the draw area's own pixel format
+    // drawn without blending: upright at full opacity it gives the same pixels as the
+    // blended one, and the software renderer copies it row by row instead of blending every
+    // pixel. Null for pictures with translucent pixels.
+    SDL_Texture* opaque_texture;
 };
 
 // Handles are indexes into this table; it only grows during start-up.
@@ -36,19 +40,19 @@ const Image* image_of(int handle) {
     return &images[static_cast<size_t>(handle)];
 }
 
-// Applies tint and blend to the texture before it is drawn. A picture without a translucent
-// pixel drawn upright at full opacity comes out the same without blending, only several
-// times cheaper on the software renderer. Turned copies keep blending: the corners that the
-// turn leaves empty must stay undrawn.
-void prepare(const Image& image, bool upright) {
+// Picks the texture to draw with and applies tint and blend to it. Turned copies and
+// translucent draws keep the blended picture: the corners a turn leaves empty must stay
+// undrawn, and the blend's rounding stays exactly what it always was.
+SDL_Texture* prepare(const Image& image, bool upright) {
     const Backend& b = state();
-    SDL_SetTextureColorMod(image.texture, static_cast<Uint8>(b.tint[0]),
-                           static_cast<Uint8>(b.tint[1]), static_cast<Uint8>(b.tint[2]));
     const Uint8 alpha = backend::draw_alpha();
-    SDL_SetTextureAlphaMod(image.texture, alpha);
-    SDL_SetTextureBlendMode(image.texture, upright && image.opaque && alpha == 255
-                                               ? SDL_BLENDMODE_NONE
-                                               : SDL_BLENDMODE_BLEND);
+    SDL_Texture* texture = upright && alpha == 255 && image.opaque_texture != nullptr
+                               ? image.opaque_texture
+                               : image.texture;
+    SDL_SetTextureColorMod(texture, static_cast<Uint8>(b.tint[0]), static_cast<Uint8>(b.tint[1]),
+                           static_cast<Uint8>(b.tint[2]));
+    SDL_SetTextureAlphaMod(texture, alpha);
+    return texture;
 }
 
 // Whether a drawn rectangle lies wholly off the draw area, so the renderer need not be
@@ -66,6 +70,27 @@ bool has_translucent_pixel(const std::vector<std::uint8_t>& rgba) {
         }
     }
     return false;
+}
+
+// The unblended copy of an opaque picture, in ARGB8888 like the back buffer; null when the
+// picture has a translucent pixel or the texture cannot be made.
+SDL_Texture* make_opaque_texture(const std::vector<std::uint8_t>& rgba, int width, int height) {
+    if (has_translucent_pixel(rgba)) {
+        return nullptr;
+    }
+    std::vector<Uint32> argb(rgba.size() / 4);
+    for (size_t i = 0; i < argb.size(); ++i) {
+        argb[i] = 0xFF000000u | Uint32{rgba[4 * i]} << 16 | Uint32{rgba[4 * i + 1]} << 8 |
+                  Uint32{rgba[4 * i + 2]};
+    }
+    SDL_Texture* texture = SDL_CreateTexture(state().renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, width, height);
+    if (texture == nullptr) {
+        return nullptr;
+    }
+    SDL_UpdateTexture(texture, nullptr, argb.data(), width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    return texture;
 }
 
 // Where the image's top-left corner lies before turning, and the turning centre within the
@@ -95,6 +120,9 @@ namespace backend {
 void stop_images() {
     for (Image& image : images) {
         SDL_DestroyTexture(image.texture);
+        if (image.opaque_texture != nullptr) {
+            SDL_DestroyTexture(image.opaque_texture);
+        }
     }
     images.clear();
 }
@@ -142,7 +170,7 @@ int LoadImageFile(const char* path) {
     }
     SDL_UpdateTexture(texture, nullptr, rgba.data(), width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    images.push_back(Image{texture, width, height, !has_translucent_pixel(rgba)});
+    images.push_back(Image{texture, width, height, make_opaque_texture(rgba, width, height)});
     return static_cast<int>(images.size()) - 1;
 }
 
@@ -153,9 +181,9 @@ void DrawImageAt(int x, int y, int image) {
                    static_cast<float>(found->height))) {
         return;
     }
-    prepare(*found, true);
+    SDL_Texture* texture = prepare(*found, true);
     const SDL_Rect target{x, y, found->width, found->height};
-    SDL_RenderCopy(state().renderer, found->texture, nullptr, &target);
+    SDL_RenderCopy(state().renderer, texture, nullptr, &target);
 }
 
 void DrawImagePivotXY(int x, int y, int px, int py, double scale_x, double scale_y, double angle,
@@ -173,7 +201,7 @@ void DrawImagePivotXY(int x, int y, int px, int py, double scale_x, double scale
                                   2 * reach(target, centre), 2 * reach(target, centre))) {
         return;
     }
-    prepare(*found, angle == 0.0);
+    SDL_Texture* texture = prepare(*found, angle == 0.0);
     int flip = SDL_FLIP_NONE;
     if (scale_x < 0.0) {
         flip |= SDL_FLIP_HORIZONTAL;
@@ -183,7 +211,7 @@ void DrawImagePivotXY(int x, int y, int px, int py, double scale_x, double scale
     }
     // SDL turns clockwise on the screen for a positive angle, in degrees.
     const double degrees = angle * (180.0 / M_PI);
-    SDL_RenderCopyExF(state().renderer, found->texture, nullptr, &target, degrees, &centre,
+    SDL_RenderCopyExF(state().renderer, texture, nullptr, &target, degrees, &centre,
                       static_cast<SDL_RendererFlip>(flip));
 }
 
