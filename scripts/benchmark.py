@@ -99,8 +99,11 @@ def run_one(program, env, phases, workdir, drive):
     process = subprocess.Popen(program, cwd=workdir, env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.PIPE, text=True)
     if drive:
-        sh("xdotool", "search", "--sync", "--onlyvisible", "--name", "ノルポラン", env=env,
-           stdout=subprocess.DEVNULL)
+        window = subprocess.run(["xdotool", "search", "--sync", "--pid", str(process.pid)],
+                                env=env, check=True, capture_output=True, text=True,
+                                timeout=60).stdout.split()[0]
+        # No window manager under Xvfb: give the window the keyboard focus ourselves.
+        sh("xdotool", "windowfocus", "--sync", window, env=env)
     else:
         time.sleep(1.0)
     time.sleep(1.0)
@@ -203,16 +206,22 @@ def main():
                             if c >= 0.05))
             if "rate" not in game:
                 print(game["raw"])
+        print("headless pass cost and allocations per scene (the stage scripts, the first one "
+              "followed by the stage clear and the fade back to the stage select):")
+        scripts = [os.path.join(ROOT, "tests/scenario/stages", f"stage{n}.txt") for n in (1, 2, 3)]
+        with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as fade:
+            with open(scripts[0]) as first:
+                fade.write(first.read() + "\n600\n")
+        try:
+            sh(os.path.join(bench_dir, "noruporan-pass-cost"), workdir, fade.name, *scripts[1:],
+               env=dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
+                        LD_PRELOAD=counter))
+        finally:
+            os.unlink(fade.name)
     finally:
         server.terminate()
         server.wait()
         shutil.rmtree(workdir, ignore_errors=True)
-
-    print("headless pass cost and allocations per scene (stage scripts):")
-    scripts = [os.path.join(ROOT, "tests/scenario/stages", f"stage{n}.txt") for n in (1, 2, 3)]
-    sh(os.path.join(bench_dir, "noruporan-pass-cost"), run_dir, *scripts,
-       env=dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
-                LD_PRELOAD=counter))
 
 
 if __name__ == "__main__":
