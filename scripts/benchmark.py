@@ -94,6 +94,14 @@ def parse_stats(text):
     return figures
 
 
+def press(key, env):
+    """Holds a key for a fifth of a second: the game reads the keys once per pass, so a
+    press and release within one pass would go unseen."""
+    sh("xdotool", "keydown", key, env=env)
+    time.sleep(0.2)
+    sh("xdotool", "keyup", key, env=env)
+
+
 def run_one(program, env, phases, workdir, drive):
     """Starts a program, samples its CPU at the phase boundaries, returns its figures."""
     process = subprocess.Popen(program, cwd=workdir, env=env, stdout=subprocess.DEVNULL,
@@ -112,7 +120,7 @@ def run_one(program, env, phases, workdir, drive):
     for name, seconds, keys_before in phases:
         if drive:
             for key in keys_before:
-                sh("xdotool", "key", "--delay", "150", key, env=env)
+                press(key, env)
         cpu_start, threads_start = cpu_seconds(process.pid)
         time_start = time.monotonic()
         if drive and name == "run":
@@ -128,12 +136,15 @@ def run_one(program, env, phases, workdir, drive):
             if drive:
                 sh("xdotool", "keyup", "Right", env=env)
     if drive:
-        sh("xdotool", "key", "Escape", env=env)
+        # Held until the game has ended: it samples the keyboard once per pass.
+        sh("xdotool", "keydown", "Escape", env=env)
     try:
         _, errors = process.communicate(timeout=20)
     except subprocess.TimeoutExpired:
         process.kill()
         _, errors = process.communicate()
+    if drive:
+        sh("xdotool", "keyup", "Escape", env=env)
     figures = parse_stats(errors)
     figures["phase_cpu"] = phase_cpu
     figures["threads"] = threads_in_run
