@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
         bool ended = false;
         for (const ScriptStep& step : script.steps) {
             for (int repeat = 0; repeat < step.count && !ended; ++repeat) {
-                const int scene = game->scene;
+                const int scene = static_cast<int>(game->scene);
                 SetScriptedInput(step.keys.data(), step.pad);
                 const std::uint64_t allocations_before =
                     allocation_count != nullptr ? allocation_count() : 0;
