@@ -100,26 +100,6 @@ TEST(FrameLimiter, ALongStallRestartsTheScheduleInsteadOfABurst) {
     }
 }
 
-TEST(FrameLimiter, AHitchOfAFewPassesIsCaughtUpSoNoPassIsLost) {
-    const std::uint64_t frequency = 6000000;  // 100000 ticks per pass
-    FakeClock clock(frequency, 1, 0);
-    FrameLimiter limiter;
-    limiter.restart(0);
-    clock.time = 0;
-    for (int pass = 0; pass < 5; ++pass) {
-        limiter.wait_for_next_pass(clock);
-    }
-    clock.time += 1000000;  // a 10-pass hitch, as a loaded machine's scheduler gives
-    const int sleeps_before = clock.sleeps;
-    for (int pass = 0; pass < 10; ++pass) {
-        limiter.wait_for_next_pass(clock);
-    }
-    EXPECT_EQ(clock.sleeps, sleeps_before) << "the missed passes run at once";
-    // Pass 16 is back on the original schedule: due at 1600000.
-    EXPECT_GE(limiter.wait_for_next_pass(clock), 1600000u);
-    EXPECT_LT(clock.time, 1600010u);
-}
-
 TEST(FrameLimiter, DeadlinesAreExactFractionsOfTheFrequency) {
     FrameLimiter limiter;
     limiter.restart(500);

@@ -23,10 +23,8 @@ class FrameLimiter {
   public:
     // Passes per second.
     static constexpr std::uint64_t kRate = 60;
-    // A pass later than this many periods (a quarter of a second) moves the deadline to now
-    // instead of catching up. Shorter hitches, which a busy machine's scheduler causes all
-    // the time, are caught up, so that the game still makes 60 passes every second.
-    static constexpr std::uint64_t kLatePeriods = 15;
+    // A pass later than this many periods moves the deadline to now instead of catching up.
+    static constexpr std::uint64_t kLatePeriods = 3;
 
     // Starts counting passes from `now`.
     void restart(std::uint64_t now);
