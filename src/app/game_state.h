@@ -4,6 +4,7 @@
 #include "app/assets.h"
 #include "app/input.h"
 #include "app/scene.h"
+#include "records/record_writer.h"
 #include "records/records.h"
 #include "run/play_state.h"
 #include "world/effects.h"
@@ -16,6 +17,8 @@ struct GameState {
     int pad = 0;  // joypad-1 bits of this pass, sampled once before the scene step
     PlayState play;
     RecordTable records;
+    // The game's writer thread for the record file, owned by main; null saves in the pass.
+    RecordWriter* record_writer = nullptr;
     TileMap tile_map;
     PenguinTable penguins;
     EffectTable effects{};

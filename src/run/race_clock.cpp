@@ -42,7 +42,7 @@ void tick_race_clock(PlayState& play) {
 }
 
 void check_goal(PlayState& play, int selected_stage, RecordTable& records, Scene& scene,
-                const Assets& assets) {
+                const Assets& assets, RecordWriter* writer) {
     // The line is tested whatever hp is: a dead hero swaying across it clears the stage.
     if (!(play.hero_x > GOAL_LINE)) {
         return;
@@ -57,6 +57,7 @@ void check_goal(PlayState& play, int selected_stage, RecordTable& records, Scene
         records.cleared[k] = 1;
     }
     // Saved on every goal; a failed save leaves the new record in memory and play goes on.
-    save_records(records);
+    // The table in memory is already updated; the disk is left to the writer's thread.
+    save_records_with(writer, records);
     scene = Scene::StageClear;
 }

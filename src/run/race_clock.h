@@ -3,12 +3,14 @@
 
 #include "app/assets.h"
 #include "app/scene.h"
+#include "records/record_writer.h"
 #include "records/records.h"
 #include "run/play_state.h"
 
 // One frame of the clock (minutes:seconds.tenths); it stands still while the hero is dead.
 void tick_race_clock(PlayState& play);
 
-// Past the goal line: clear sound, best-time update, save, hand-over to StageClear.
+// Past the goal line: clear sound, best-time update, save (through the writer when there is
+// one), hand-over to StageClear.
 void check_goal(PlayState& play, int selected_stage, RecordTable& records, Scene& scene,
-                const Assets& assets);
+                const Assets& assets, RecordWriter* writer = nullptr);

@@ -68,7 +68,8 @@ void run_frame(GameState& game) {
         draw_go_sign(assets);
     }
     draw_hero(play, screen_x, assets);
-    check_goal(play, game.menu.selected_stage, game.records, game.scene, assets);
+    check_goal(play, game.menu.selected_stage, game.records, game.scene, assets,
+               game.record_writer);
     if (play.hp < 1) {
         step_death_sequence(play, screen_x, game.scene, assets);
     }

@@ -1,6 +1,6 @@
 // The limiter's arithmetic on a made-up clock: passes exactly 1/60 s apart on average with
-// no drift, sleeps that overshoot absorbed by the spin, and a stall that restarts the count
-// instead of a burst of catch-up passes.
+// no drift, one absolute sleep per pass and no spinning, late wake-ups that do not push the
+// schedule, and a stall that restarts the count instead of a burst of catch-up passes.
 #include "app/platform_sdl/frame_limiter.h"
 
 #include <gtest/gtest.h>
@@ -10,23 +10,28 @@
 
 namespace {
 
-// A clock that moves only when read (a little per read, like a spin) or slept on; sleeps
-// overshoot by a fixed amount, as real ones do.
+// A clock that moves only when read (a little per read) or slept on; sleeps wake a fixed
+// amount after their deadline, as real ones do.
 class FakeClock : public PassClock {
   public:
     FakeClock(std::uint64_t frequency, std::uint64_t tick_per_read, std::uint64_t oversleep)
         : frequency_(frequency), tick_per_read_(tick_per_read), oversleep_(oversleep) {}
     std::uint64_t now() override {
+        ++reads;
         time += tick_per_read_;
         return time;
     }
     std::uint64_t frequency() override { return frequency_; }
-    void sleep_ms(std::uint32_t milliseconds) override {
+    void sleep_until(std::uint64_t deadline) override {
         ++sleeps;
-        time += milliseconds * frequency_ / 1000 + oversleep_;
+        if (deadline > time) {
+            time = deadline;
+        }
+        time += oversleep_;
     }
     std::uint64_t time = 1000;
     int sleeps = 0;
+    int reads = 0;
 
   private:
     std::uint64_t frequency_;
@@ -39,21 +44,22 @@ TEST(FrameLimiter, TenThousandPassesTakeExactlyTheirShareOfTimeWithoutDrift) {
     // counter rates among them.
     for (std::uint64_t frequency : {1000000000ull, 10000000ull, 3579545ull}) {
         SCOPED_TRACE(frequency);
-        FakeClock clock(frequency, frequency / 100000 + 1, frequency / 2000);  // 0.5 ms late
+        const std::uint64_t read_cost = frequency / 100000 + 1;
+        const std::uint64_t oversleep = frequency / 2000;  // every wake-up 0.5 ms late
+        FakeClock clock(frequency, read_cost, oversleep);
         FrameLimiter limiter;
         limiter.restart(clock.time);
         const std::uint64_t origin = clock.time;
-        std::uint64_t previous = origin;
         for (int pass = 1; pass <= 10000; ++pass) {
             clock.time += frequency / 250;  // 4 ms of work in the pass
             const std::uint64_t woke = limiter.wait_for_next_pass(clock);
             const std::uint64_t due = origin + pass * frequency / 60;
             ASSERT_GE(woke, due) << "pass " << pass << " ran early";
-            ASSERT_LE(woke, due + 2 * (frequency / 100000 + 1)) << "pass " << pass << " late";
-            ASSERT_GE(woke - previous, frequency / 60 - 2 * (frequency / 100000 + 1));
-            previous = woke;
+            // Late by the one wake-up only: lateness never adds up from pass to pass.
+            ASSERT_LE(woke, due + oversleep + read_cost) << "pass " << pass;
         }
-        EXPECT_GT(clock.sleeps, 9000) << "waits must sleep, not only spin";
+        EXPECT_EQ(clock.sleeps, 10000) << "one sleep per pass";
+        EXPECT_EQ(clock.reads, 20000) << "two clock reads per pass: no spinning";
     }
 }
 
@@ -66,6 +72,7 @@ TEST(FrameLimiter, APassLateByLessThanTheStallLimitCatchesUpOnTheSameSchedule) {
     limiter.wait_for_next_pass(clock);  // pass 1 due at 100000
     clock.time = 250000;                // pass 2 (due 200000) is half a pass late
     EXPECT_LT(limiter.wait_for_next_pass(clock), 250010u);
+    EXPECT_EQ(clock.sleeps, 1) << "a late pass does not sleep";
     EXPECT_GE(limiter.wait_for_next_pass(clock), 300000u);  // pass 3 back on the grid
     EXPECT_LT(clock.time, 300010u);
 }

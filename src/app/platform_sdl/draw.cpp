@@ -1,6 +1,7 @@
 // Pictures, lines, colours and the draw state (blend and tint), on the SDL renderer.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -15,9 +16,14 @@ using backend::state;
 namespace {
 
 struct Image {
-    SDL_Texture* texture;
+    SDL_Texture* texture;  // RGBA, always blended
     int width;
     int height;
+    // For a picture without a translucent pixel, a copy in the draw area's own pixel format
+    // drawn without blending: upright at full opacity it gives the same pixels as the
+    // blended one, and the software renderer copies it row by row instead of blending every
+    // pixel. Null for pictures with translucent pixels.
+    SDL_Texture* opaque_texture;
 };
 
 // Handles are indexes into this table; it only grows during start-up.
@@ -34,12 +40,57 @@ const Image* image_of(int handle) {
     return &images[static_cast<size_t>(handle)];
 }
 
-// Applies tint and blend to the texture before it is drawn.
-void prepare(SDL_Texture* texture) {
+// Picks the texture to draw with and applies tint and blend to it. Turned copies and
+// translucent draws keep the blended picture: the corners a turn leaves empty must stay
+// undrawn, and the blend's rounding stays exactly what it always was.
+SDL_Texture* prepare(const Image& image, bool upright) {
     const Backend& b = state();
+    const Uint8 alpha = backend::draw_alpha();
+    SDL_Texture* texture = upright && alpha == 255 && image.opaque_texture != nullptr
+                               ? image.opaque_texture
+                               : image.texture;
     SDL_SetTextureColorMod(texture, static_cast<Uint8>(b.tint[0]), static_cast<Uint8>(b.tint[1]),
                            static_cast<Uint8>(b.tint[2]));
-    SDL_SetTextureAlphaMod(texture, backend::draw_alpha());
+    SDL_SetTextureAlphaMod(texture, alpha);
+    return texture;
+}
+
+// Whether a drawn rectangle lies wholly off the draw area, so the renderer need not be
+// called at all (most blocks of a stage and most background copies in every pass). One
+// pixel of margin on each side keeps SDL's own rounding of the edges out of the question.
+bool off_screen(float left, float top, float width, float height) {
+    return left >= kScreenWidth + 1.0f || top >= kScreenHeight + 1.0f || left + width <= -1.0f ||
+           top + height <= -1.0f;
+}
+
+bool has_translucent_pixel(const std::vector<std::uint8_t>& rgba) {
+    for (size_t i = 3; i < rgba.size(); i += 4) {
+        if (rgba[i] != 255) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The unblended copy of an opaque picture, in ARGB8888 like the back buffer; null when the
+// picture has a translucent pixel or the texture cannot be made.
+SDL_Texture* make_opaque_texture(const std::vector<std::uint8_t>& rgba, int width, int height) {
+    if (has_translucent_pixel(rgba)) {
+        return nullptr;
+    }
+    std::vector<Uint32> argb(rgba.size() / 4);
+    for (size_t i = 0; i < argb.size(); ++i) {
+        argb[i] = 0xFF000000u | Uint32{rgba[4 * i]} << 16 | Uint32{rgba[4 * i + 1]} << 8 |
+                  Uint32{rgba[4 * i + 2]};
+    }
+    SDL_Texture* texture = SDL_CreateTexture(state().renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, width, height);
+    if (texture == nullptr) {
+        return nullptr;
+    }
+    SDL_UpdateTexture(texture, nullptr, argb.data(), width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    return texture;
 }
 
 // Where the image's top-left corner lies before turning, and the turning centre within the
@@ -54,6 +105,14 @@ void axis_placement(int anchor, int pivot, int size, double scale, float& start,
     start = static_cast<float>(anchor - centre_offset);
 }
 
+// How far any point of a drawn rectangle can lie from its turning centre, whatever the
+// angle: the distance to the farthest corner.
+float reach(const SDL_FRect& target, const SDL_FPoint& centre) {
+    const float dx = std::max(centre.x, target.w - centre.x);
+    const float dy = std::max(centre.y, target.h - centre.y);
+    return std::sqrt(dx * dx + dy * dy) + 1.0f;
+}
+
 }  // namespace
 
 namespace backend {
@@ -61,6 +120,9 @@ namespace backend {
 void stop_images() {
     for (Image& image : images) {
         SDL_DestroyTexture(image.texture);
+        if (image.opaque_texture != nullptr) {
+            SDL_DestroyTexture(image.opaque_texture);
+        }
     }
     images.clear();
 }
@@ -119,18 +181,20 @@ int LoadImageFile(const char* path) {
     }
     SDL_UpdateTexture(texture, nullptr, rgba.data(), width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    images.push_back(Image{texture, width, height});
+    images.push_back(Image{texture, width, height, make_opaque_texture(rgba, width, height)});
     return static_cast<int>(images.size()) - 1;
 }
 
 void DrawImageAt(int x, int y, int image) {
     const Image* found = image_of(image);
-    if (found == nullptr) {
+    if (found == nullptr ||
+        off_screen(static_cast<float>(x), static_cast<float>(y), static_cast<float>(found->width),
+                   static_cast<float>(found->height))) {
         return;
     }
-    prepare(found->texture);
+    SDL_Texture* texture = prepare(*found, true);
     const SDL_Rect target{x, y, found->width, found->height};
-    SDL_RenderCopy(state().renderer, found->texture, nullptr, &target);
+    SDL_RenderCopy(state().renderer, texture, nullptr, &target);
 }
 
 void DrawImagePivotXY(int x, int y, int px, int py, double scale_x, double scale_y, double angle,
@@ -139,11 +203,16 @@ void DrawImagePivotXY(int x, int y, int px, int py, double scale_x, double scale
     if (found == nullptr || scale_x == 0.0 || scale_y == 0.0) {
         return;
     }
-    prepare(found->texture);
     SDL_FRect target;
     SDL_FPoint centre;
     axis_placement(x, px, found->width, scale_x, target.x, target.w, centre.x);
     axis_placement(y, py, found->height, scale_y, target.y, target.h, centre.y);
+    if (angle == 0.0 ? off_screen(target.x, target.y, target.w, target.h)
+                     : off_screen(x - reach(target, centre), y - reach(target, centre),
+                                  2 * reach(target, centre), 2 * reach(target, centre))) {
+        return;
+    }
+    SDL_Texture* texture = prepare(*found, angle == 0.0);
     int flip = SDL_FLIP_NONE;
     if (scale_x < 0.0) {
         flip |= SDL_FLIP_HORIZONTAL;
@@ -153,7 +222,7 @@ void DrawImagePivotXY(int x, int y, int px, int py, double scale_x, double scale
     }
     // SDL turns clockwise on the screen for a positive angle, in degrees.
     const double degrees = angle * (180.0 / M_PI);
-    SDL_RenderCopyExF(state().renderer, found->texture, nullptr, &target, degrees, &centre,
+    SDL_RenderCopyExF(state().renderer, texture, nullptr, &target, degrees, &centre,
                       static_cast<SDL_RendererFlip>(flip));
 }
 

@@ -26,17 +26,10 @@ std::uint64_t FrameLimiter::wait_for_next_pass(PassClock& clock) {
         return now;
     }
     ++passes_;
-    const std::uint64_t spin_ticks = frequency * kSpinMilliseconds / 1000;
-    while (now + spin_ticks < deadline) {
-        const std::uint64_t sleep_ticks = deadline - spin_ticks - now;
-        std::uint64_t milliseconds = sleep_ticks * 1000 / frequency;
-        if (milliseconds == 0) {
-            break;
-        }
-        clock.sleep_ms(static_cast<std::uint32_t>(milliseconds));
-        now = clock.now();
-    }
-    while (now < deadline) {
+    if (now < deadline) {
+        // One absolute sleep: the kernel wakes us at the deadline, however long the pass
+        // took, and the thread uses no CPU meanwhile.
+        clock.sleep_until(deadline);
         now = clock.now();
     }
     if (passes_ >= 1000000) {

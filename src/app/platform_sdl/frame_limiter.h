@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-// The clock the limiter reads and sleeps on; the backend passes SDL's performance counter.
+// The clock the limiter reads and sleeps on; the backend passes the monotonic clock.
 class PassClock {
   public:
     virtual ~PassClock() = default;
@@ -13,16 +13,16 @@ class PassClock {
     virtual std::uint64_t now() = 0;
     // Ticks per second.
     virtual std::uint64_t frequency() = 0;
-    // Sleeps about this many milliseconds (may wake early or late).
-    virtual void sleep_ms(std::uint32_t milliseconds) = 0;
+    // Sleeps until the counter reaches this tick (an absolute deadline, so a wake-up that
+    // comes late does not push the next one later); may return a little after it.
+    virtual void sleep_until(std::uint64_t deadline) = 0;
 };
 
+// Deadline n = origin + n / 60 s, slept to in one absolute sleep; no spinning.
 class FrameLimiter {
   public:
     // Passes per second.
     static constexpr std::uint64_t kRate = 60;
-    // Sleep only until this long before the deadline, then spin, as sleeps overshoot.
-    static constexpr std::uint64_t kSpinMilliseconds = 2;
     // A pass later than this many periods moves the deadline to now instead of catching up.
     static constexpr std::uint64_t kLatePeriods = 3;
 

@@ -1,75 +1,105 @@
 // Presenting at exactly 60 passes per second: vsync where the display really refreshes at
-// about 60 Hz, otherwise the counter-based limiter.
+// 60 Hz, otherwise the limiter sleeping to absolute deadlines on the monotonic clock.
 #include <SDL.h>
+#include <time.h>
 
-#include <algorithm>
+#include <cerrno>
 
 #include "app/platform_sdl/backend.h"
 #include "app/platform_sdl/frame_limiter.h"
+#include "app/platform_sdl/pacing_choice.h"
+#include "app/platform_sdl/pass_stats.h"
 
 namespace backend {
 
 namespace {
 
-class PerformanceClock : public PassClock {
+// CLOCK_MONOTONIC in nanoseconds: the clock clock_nanosleep can sleep on to an absolute
+// time (SDL's performance counter may be the raw clock, which it cannot).
+class MonotonicClock : public PassClock {
   public:
-    std::uint64_t now() override { return SDL_GetPerformanceCounter(); }
-    std::uint64_t frequency() override { return SDL_GetPerformanceFrequency(); }
-    void sleep_ms(std::uint32_t milliseconds) override { SDL_Delay(milliseconds); }
+    std::uint64_t now() override { return pass_stats::monotonic_ns(); }
+    std::uint64_t frequency() override { return 1000000000; }
+    void sleep_until(std::uint64_t deadline) override {
+        timespec until{};
+        until.tv_sec = static_cast<time_t>(deadline / 1000000000);
+        until.tv_nsec = static_cast<long>(deadline % 1000000000);
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+        }
+    }
 };
 
-PerformanceClock clock_source;
-FrameLimiter limiter;
-bool use_limiter = true;
+class SdlPacingDisplay : public PacingDisplay {
+  public:
+    SdlPacingDisplay(SDL_Window* window, SDL_Renderer* renderer)
+        : window_(window), renderer_(renderer) {}
+    int reported_refresh_hz() override {
+        SDL_DisplayMode mode;
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) {
+            return 0;
+        }
+        return mode.refresh_rate;
+    }
+    bool vsync_offered() override {
+        SDL_RendererInfo info;
+        return SDL_GetRendererInfo(renderer_, &info) == 0 &&
+               (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    }
+    void present_blank() override {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderPresent(renderer_);
+    }
 
-// Presents with vsync a few times and returns the median interval in milliseconds; the
-// first presents are left out, as they often return at once while the window appears.
-double measure_present_interval(SDL_Renderer* renderer) {
-    constexpr int kWarmUp = 3;
-    constexpr int kSamples = 15;
-    double intervals[kSamples];
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    for (int i = 0; i < kWarmUp; ++i) {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderPresent(renderer);
-    }
-    std::uint64_t before = SDL_GetPerformanceCounter();
-    for (int i = 0; i < kSamples; ++i) {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderPresent(renderer);
-        const std::uint64_t after = SDL_GetPerformanceCounter();
-        intervals[i] = static_cast<double>(after - before) * 1000.0 / frequency;
-        before = after;
-    }
-    std::sort(intervals, intervals + kSamples);
-    return intervals[kSamples / 2];
+  private:
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+};
+
+MonotonicClock clock_source;
+FrameLimiter limiter;
+VsyncWatch vsync_watch;
+bool use_vsync = false;
+
+void change_to_limiter() {
+    use_vsync = false;
+    SDL_RenderSetVSync(state().renderer, 0);
+    limiter.restart(clock_source.now());
 }
 
 }  // namespace
 
 void start_pacing() {
     Backend& b = state();
-    const double interval = measure_present_interval(b.renderer);
-    // 60 Hz displays (59.94 included) give 16.7 ms; anything else, or vsync ignored by the
-    // driver, is paced by the counter instead.
-    use_limiter = !(interval > 15.7 && interval < 17.7);
-    if (use_limiter) {
-        SDL_RenderSetVSync(b.renderer, 0);
+    SdlPacingDisplay display(b.window, b.renderer);
+    const PacingChoice choice = choose_pacing(display, clock_source);
+    pass_stats::note_pacing(choice.use_vsync, display.reported_refresh_hz(), choice.probe_presents);
+    if (choice.use_vsync) {
+        use_vsync = true;
+        vsync_watch.restart();
+    } else {
+        change_to_limiter();
     }
-    limiter.restart(clock_source.now());
 }
 
 void present_paced() {
-    if (use_limiter) {
+    if (!use_vsync) {
         limiter.wait_for_next_pass(clock_source);
     }
     SDL_RenderPresent(state().renderer);
+    const std::uint64_t now = clock_source.now();
+    if (use_vsync && !vsync_watch.after_present(now, clock_source.frequency())) {
+        change_to_limiter();
+        pass_stats::note_vsync_given_up();
+    }
+    pass_stats::after_present(now);
 }
 
 void restart_pacing() {
     limiter.restart(clock_source.now());
+    vsync_watch.restart();
+    pass_stats::after_stall();
 }
 
 }  // namespace backend

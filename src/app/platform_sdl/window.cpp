@@ -8,6 +8,8 @@
 #include "app/platform.h"
 #include "app/platform_headless.h"
 #include "app/platform_sdl/backend.h"
+#include "app/platform_sdl/renderer_choice.h"
+#include "app/platform_sdl/sdl_memory_pool.h"
 
 #if __has_include("window_icon.h")
 #include "window_icon.h"
@@ -75,10 +77,7 @@ bool start_window(Backend& b) {
         return false;
     }
     set_window_icon(b.window);
-    b.renderer = SDL_CreateRenderer(b.window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (b.renderer == nullptr) {
-        b.renderer = SDL_CreateRenderer(b.window, -1, 0);
-    }
+    b.renderer = backend::create_window_renderer(b.window);
     if (b.renderer == nullptr) {
         return false;
     }
@@ -194,6 +193,8 @@ int PlatformStart() {
     if (b.started) {
         return 0;
     }
+    // Before SDL allocates anything: its per-draw scratch memory then comes from the pool.
+    backend::install_sdl_memory_pool();
     window_closed = false;
     has_focus = true;
     minimized = false;

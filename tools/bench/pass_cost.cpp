@@ -1,0 +1,127 @@
+// Headless pass cost and heap allocations per scene: runs runner scripts through the game's
+// own passes on the software renderer, times every pass and, when the counting library is
+// preloaded, counts the allocations of every pass after the first pass of each visit to a
+// scene. Usage: noruporan-pass-cost GAME_FOLDER SCRIPT...
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/frame_loop.h"
+#include "app/game_state.h"
+#include "app/platform.h"
+#include "app/platform_headless.h"
+#include "app/platform_sdl/pass_stats.h"
+#include "script.h"
+
+namespace {
+
+using AllocationCount = std::uint64_t (*)();
+
+struct SceneFigures {
+    std::vector<double> cost_us;
+    std::uint64_t later_passes = 0;  // passes after the first of a visit
+    std::uint64_t later_allocations = 0;
+    std::uint64_t later_passes_that_allocated = 0;
+};
+
+double median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: noruporan-pass-cost GAME_FOLDER SCRIPT...\n");
+        return 2;
+    }
+    std::vector<ParsedScript> scripts;
+    for (int i = 2; i < argc; ++i) {
+        std::string text;
+        if (!read_script_file(argv[i], text)) {
+            std::fprintf(stderr, "cannot read %s\n", argv[i]);
+            return 2;
+        }
+        scripts.push_back(parse_script(text));
+    }
+    if (chdir(argv[1]) != 0) {
+        std::fprintf(stderr, "cannot run in %s\n", argv[1]);
+        return 2;
+    }
+    const auto allocation_count =
+        reinterpret_cast<AllocationCount>(dlsym(RTLD_DEFAULT, "noruporan_thread_allocations"));
+    std::map<int, SceneFigures> scenes;
+    for (const ParsedScript& script : scripts) {
+        auto game = std::make_unique<GameState>();
+        PlatformUseHeadless();
+        if (start_up(*game) == -1) {
+            return 1;
+        }
+        int previous_scene = 0;
+        bool ended = false;
+        for (const ScriptStep& step : script.steps) {
+            for (int repeat = 0; repeat < step.count && !ended; ++repeat) {
+                const int scene = static_cast<int>(game->scene);
+                SetScriptedInput(step.keys.data(), step.pad);
+                const std::uint64_t allocations_before =
+                    allocation_count != nullptr ? allocation_count() : 0;
+                const std::uint64_t start = pass_stats::monotonic_ns();
+                begin_pass(*game);
+                step_scene(*game);
+                ended = finish_pass(*game).ended;
+                const std::uint64_t end = pass_stats::monotonic_ns();
+                const std::uint64_t allocations =
+                    (allocation_count != nullptr ? allocation_count() : 0) - allocations_before;
+                SceneFigures& figures = scenes[scene];
+                figures.cost_us.push_back(static_cast<double>(end - start) * 1e-3);
+                if (scene == previous_scene) {
+                    ++figures.later_passes;
+                    figures.later_allocations += allocations;
+                    figures.later_passes_that_allocated += allocations > 0 ? 1 : 0;
+                }
+                previous_scene = scene;
+            }
+        }
+        if (!ended) {
+            PlatformStop();
+        }
+    }
+    const char* names[] = {"",
+                           "title",
+                           "stage select",
+                           "run",
+                           "countdown",
+                           "return fade",
+                           "stage clear",
+                           "erase dialog",
+                           "how to play",
+                           "pause"};
+    std::printf("%-13s %7s %11s %s\n", "scene", "passes", "median us",
+                "allocations per later pass");
+    for (const auto& [scene, figures] : scenes) {
+        const char* name = scene >= 1 && scene <= 9 ? names[scene] : "?";
+        std::printf("%-13s %7zu %11.1f ", name, figures.cost_us.size(), median(figures.cost_us));
+        if (allocation_count == nullptr) {
+            std::printf("not counted\n");
+        } else {
+            std::printf("%.3f (%llu of %llu passes)\n",
+                        figures.later_passes > 0 ? static_cast<double>(figures.later_allocations) /
+                                                       static_cast<double>(figures.later_passes)
+                                                 : 0.0,
+                        static_cast<unsigned long long>(figures.later_passes_that_allocated),
+                        static_cast<unsigned long long>(figures.later_passes));
+        }
+    }
+    return 0;
+}
