@@ -83,11 +83,13 @@ TEST_F(WindowTest, ClosingTheWindowEndsThePump) {
 
 TEST_F(WindowTest, AnInactiveWindowHoldsThePumpUntilItIsActiveAgain) {
     push_window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+    // Read the clock before the helper starts: on a busy machine it may begin its delay long
+    // before this thread gets to run again.
+    const Uint64 before = SDL_GetTicks64();
     std::thread later([] {
         SDL_Delay(150);
         push_window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
     });
-    const Uint64 before = SDL_GetTicks64();
     const int result = PumpMessages();
     const Uint64 held = SDL_GetTicks64() - before;
     later.join();
