@@ -1,10 +1,62 @@
-// The game's entry point: the window, the assets, then one pass per displayed frame.
+// The game's entry point: the command line, where its files live, the window, the assets,
+// then one pass per displayed frame.
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/frame_loop.h"
 #include "app/game_state.h"
+#include "launch/file_locations.h"
+#include "launch/game_command_line.h"
 
-int main() {
+#ifndef NORUPORAN_VERSION
+#define NORUPORAN_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+void warn(const std::string& message) {
+    if (!message.empty()) {
+        std::fprintf(stderr, "noruporan: %s\n", message.c_str());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const GameCommandLine command =
+        parse_game_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    switch (command.action) {
+        case GameCommandLine::Action::ShowHelp:
+            std::fputs(game_help_text().c_str(), stdout);
+            return 0;
+        case GameCommandLine::Action::ShowVersion:
+            std::printf("noruporan %s\n", NORUPORAN_VERSION);
+            return 0;
+        case GameCommandLine::Action::Refuse:
+            std::fprintf(stderr, "noruporan: %s\n%s\n", command.error.c_str(),
+                         game_usage_line().c_str());
+            return kUsageError;
+        case GameCommandLine::Action::Play:
+            break;
+    }
+
+    LocationRequest request;
+    request.data_dir = command.data_dir;
+    request.save_dir = command.save_dir;
+    const FileLocations locations =
+        decide_file_locations(request, read_start_environment(argc > 0 ? argv[0] : nullptr));
+    const EnteredLocations entered = enter_file_locations(locations);
+    if (!entered.entered) {
+        warn("cannot enter the folder " + locations.run_folder);
+        return -1;
+    }
+    warn(entered.data_warning);
+    warn(entered.save_warning);
+
     // The state is large (the tile map alone is 24 KB), so it lives on the heap, made once.
     auto game = std::make_unique<GameState>();
     if (start_up(*game) == -1) {

@@ -8,6 +8,7 @@
 #include "app/platform_headless.h"
 #include "app/platform_sdl/backend.h"
 #include "app/platform_sdl/png_io.h"
+#include "launch/data_folder.h"
 
 using backend::Backend;
 using backend::state;
@@ -95,10 +96,12 @@ int LoadImageFile(const char* path) {
     if (b.renderer == nullptr || path == nullptr) {
         return -1;
     }
+    char joined[kDataPathSize];
+    const char* found = DataFilePath(path, joined, sizeof joined);
     std::vector<std::uint8_t> rgba;
     int width = 0;
     int height = 0;
-    if (!png_io::read_rgba(path, rgba, width, height)) {
+    if (found == nullptr || !png_io::read_rgba(found, rgba, width, height)) {
         return -1;
     }
     SDL_Texture* texture = SDL_CreateTexture(b.renderer, SDL_PIXELFORMAT_RGBA32,

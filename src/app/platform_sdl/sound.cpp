@@ -9,6 +9,7 @@
 #include "app/platform.h"
 #include "app/platform_headless.h"
 #include "app/platform_sdl/backend.h"
+#include "launch/data_folder.h"
 
 using backend::state;
 
@@ -92,9 +93,15 @@ int LoadSoundFile(const char* path) {
     if (!state().started || path == nullptr) {
         return -1;
     }
+    // The log keeps the name as the game gave it; the file itself is in the data folder.
+    char joined[kDataPathSize];
+    const char* found = DataFilePath(path, joined, sizeof joined);
+    if (found == nullptr) {
+        return -1;
+    }
     Mix_Chunk* chunk = nullptr;
     if (audio_open) {
-        chunk = Mix_LoadWAV(path);
+        chunk = Mix_LoadWAV(found);
         if (chunk == nullptr) {
             return -1;
         }
@@ -102,7 +109,7 @@ int LoadSoundFile(const char* path) {
         const int channels = kVoices * (static_cast<int>(sounds.size()) + 1);
         Mix_AllocateChannels(channels);
         Mix_ReserveChannels(channels);
-    } else if (!wav_is_readable(path)) {
+    } else if (!wav_is_readable(found)) {
         return -1;
     }
     sounds.push_back(Sound{path, chunk, 0});
