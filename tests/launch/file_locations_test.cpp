@@ -186,17 +186,6 @@ TEST_F(OnDisk, ASaveFolderThatCannotBeMadeIsExplainedByName) {
     EXPECT_EQ(make_save_folder(""), "there is no home folder to keep the records in");
 }
 
-TEST_F(OnDisk, ASaveFolderThatCannotBeWrittenIsExplainedByName) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "the superuser may write in any folder";
-    }
-    const fs::path folder = root / "locked";
-    fs::create_directories(folder);
-    fs::permissions(folder, fs::perms(0500));
-    EXPECT_EQ(make_save_folder(folder.string()),
-              "cannot write in the folder " + folder.string() + " (Permission denied)");
-}
-
 TEST_F(OnDisk, AnInstalledGameWorksInTheSaveFolderAndReadsTheDataFolder) {
     fs::create_directories(root / "data" / "stage");
     FileLocations locations;

@@ -2,6 +2,7 @@
 // the runner's records in the per-user folder, in --save-dir, in a run folder, or only in
 // memory when no folder can take them.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,8 +43,8 @@ struct ProgramResult {
     std::string err;
 };
 
-// Environment changes for one run: a value, or null to unset the variable.
-using Environment = std::map<std::string, const char*>;
+// Environment changes for one run: a value, or none to unset the variable.
+using Environment = std::map<std::string, std::optional<std::string>>;
 
 class Programs : public ::testing::Test {
   protected:
@@ -62,12 +64,13 @@ class Programs : public ::testing::Test {
     }
 
     // Runs a program from the start folder with HOME and TMPDIR inside the scratch folder,
-    // XDG_DATA_HOME unset, and the given changes on top.
+    // XDG_DATA_HOME unset, and the given changes on top. The superuser may write anywhere,
+    // so a run that must meet a folder it cannot write runs as the account nobody then.
     ProgramResult run(const char* program, const std::vector<std::string>& arguments,
-                      const Environment& changes = {}) {
-        Environment environment = {{"HOME", home.c_str()},
-                                   {"TMPDIR", (root / "tmp").c_str()},
-                                   {"XDG_DATA_HOME", nullptr},
+                      const Environment& changes = {}, bool without_privileges = false) {
+        Environment environment = {{"HOME", home.string()},
+                                   {"TMPDIR", (root / "tmp").string()},
+                                   {"XDG_DATA_HOME", std::nullopt},
                                    {"SDL_VIDEODRIVER", "dummy"},
                                    {"SDL_AUDIODRIVER", "dummy"}};
         for (const auto& change : changes) {
@@ -78,18 +81,23 @@ class Programs : public ::testing::Test {
         const pid_t child = fork();
         if (child == 0) {
             for (const auto& variable : environment) {
-                if (variable.second == nullptr) {
-                    unsetenv(variable.first.c_str());
+                if (variable.second) {
+                    setenv(variable.first.c_str(), variable.second->c_str(), 1);
                 } else {
-                    setenv(variable.first.c_str(), variable.second, 1);
+                    unsetenv(variable.first.c_str());
                 }
+            }
+            // The output files are opened first, while they can still be made.
+            dup2(open("/dev/null", O_RDONLY), 0);
+            dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+            dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+            if (without_privileges && geteuid() == 0 &&
+                (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+                _exit(122);
             }
             if (chdir(start.c_str()) != 0) {
                 _exit(120);
             }
-            dup2(open("/dev/null", O_RDONLY), 0);
-            dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-            dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
             std::vector<char*> argv = {const_cast<char*>(program)};
             for (const std::string& argument : arguments) {
                 argv.push_back(const_cast<char*>(argument.c_str()));
@@ -109,19 +117,19 @@ class Programs : public ::testing::Test {
 
     // The runner with a script written into the start folder and a trace beside it.
     ProgramResult sim(const std::string& script, std::vector<std::string> arguments,
-                      const Environment& changes = {}) {
+                      const Environment& changes = {}, bool without_privileges = false) {
         std::ofstream(start / "script.txt") << script;
         arguments.insert(arguments.end(), {"--trace", "trace.jsonl", "script.txt"});
-        return run(NORUPORAN_SIM_PATH, arguments, changes);
+        return run(NORUPORAN_SIM_PATH, arguments, changes, without_privileges);
     }
 
-    // The record table in the last traced pass, as "v1,v2,...,v12".
-    std::string last_traced_records() {
+    // The record table in the first or the last traced pass, as "v1,v2,...,v12".
+    std::string traced_records(bool last_pass = true) {
         const std::vector<std::string> passes = lines_of(read_file(start / "trace.jsonl"));
         if (passes.empty()) {
             return "";
         }
-        const std::string& last = passes.back();
+        const std::string& last = last_pass ? passes.back() : passes.front();
         const std::size_t at = last.find("\"records\":[");
         if (at == std::string::npos) {
             return "";
@@ -135,8 +143,9 @@ class Programs : public ::testing::Test {
     fs::path home;
 };
 
-// Title, the hidden erase dialog (D and S held), "yes": the records are written at once.
-const char* const kEraseScript = "20\n5 D S\n10\n1 UP\n10\n1 Z\n10\n";
+// Title, the hidden erase dialog (D and S held), "yes" (left) decided while still held: the
+// records are written at once.
+const char* const kEraseScript = "20\n5 D S\n10\n1 LEFT\n1 LEFT Z\n10\n";
 const char* const kDefaultRecords = "9,9,9,59,59,59,99,99,99,0,0,0";
 
 TEST_F(Programs, TheGameAnswersHelpAndVersionAndRefusesBadArgumentsBeforeAnyWindow) {
@@ -186,7 +195,7 @@ TEST_F(Programs, RecordsGoWhereTheFoldersSay) {
         {"installed: the home's .local/share", {}, {}, "home/.local/share/noruporan"},
         {"installed: XDG_DATA_HOME",
          {},
-         {{"XDG_DATA_HOME", (root / "xdg").c_str()}},
+         {{"XDG_DATA_HOME", (root / "xdg").string()}},
          "xdg/noruporan"},
         {"installed: a relative XDG_DATA_HOME is not used",
          {},
@@ -227,9 +236,38 @@ TEST_F(Programs, AnInstalledRunnerReadsTheRecordsInThePerUserFolder) {
     fs::create_directories(root / "xdg" / "noruporan");
     std::ofstream(root / "xdg" / "noruporan" / "savedata.dat", std::ios::binary) << records;
     const ProgramResult result = sim("2\n", {"--data-dir", NORUPORAN_RUN_FOLDER},
-                                     {{"XDG_DATA_HOME", (root / "xdg").c_str()}});
+                                     {{"XDG_DATA_HOME", (root / "xdg").string()}});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(last_traced_records(), "1,2,3,4,5,6,7,8,9,10,11,12");
+    EXPECT_EQ(traced_records(), "1,2,3,4,5,6,7,8,9,10,11,12");
+}
+
+TEST_F(Programs, APerUserFolderThatCannotBeWrittenGivesItsRecordsAndKeepsThemWhole) {
+    std::string records;
+    for (int value = 1; value <= 12; ++value) {
+        records.append({static_cast<char>(value), 0, 0, 0});
+    }
+    const fs::path folder = home / ".local" / "share" / "noruporan";
+    fs::create_directories(folder);
+    std::ofstream(folder / "savedata.dat", std::ios::binary) << records;
+    // Everything but the per-user folder stays open to the unprivileged run.
+    for (const fs::path& open_folder : {root, home, home / ".local", home / ".local" / "share"}) {
+        fs::permissions(open_folder, fs::perms(0755));
+    }
+    fs::permissions(start, fs::perms(0777));
+    fs::permissions(root / "tmp", fs::perms(0777));
+    fs::permissions(folder, fs::perms(0555));
+
+    const ProgramResult result =
+        sim(kEraseScript, {"--data-dir", NORUPORAN_RUN_FOLDER}, {}, /*without_privileges=*/true);
+    fs::permissions(folder, fs::perms(0755));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "noruporan-sim: cannot write in the folder " + folder.string() +
+                              " (Permission denied); records are kept only until the game "
+                              "ends, and no screenshot is saved\n");
+    EXPECT_EQ(traced_records(/*last_pass=*/false), "1,2,3,4,5,6,7,8,9,10,11,12");
+    EXPECT_EQ(traced_records(), kDefaultRecords) << "erased in memory";
+    EXPECT_EQ(read_file(folder / "savedata.dat"), records) << "and the file kept whole";
+    EXPECT_FALSE(fs::exists(folder / "savedata.dat.tmp"));
 }
 
 TEST_F(Programs, WithoutAPerUserFolderTheGamePlaysOnWithItsRecordsInMemory) {
@@ -245,7 +283,7 @@ TEST_F(Programs, WithoutAPerUserFolderTheGamePlaysOnWithItsRecordsInMemory) {
               0u)
         << lines[0];
     // Stage 1 is cleared in memory...
-    const std::string records = last_traced_records();
+    const std::string records = traced_records();
     EXPECT_NE(records, kDefaultRecords);
     EXPECT_EQ(records.substr(records.size() - 6), ",1,0,0") << records;
     // ...and nothing was written anywhere.
