@@ -45,7 +45,7 @@ endforeach()
 run_checked("dpkg-deb -x" dpkg-deb -x ${deb} ${WORK}/root)
 set(usr ${WORK}/root/usr)
 foreach(installed
-    bin/noruporan bin/noruporan-sim
+    games/noruporan games/noruporan-sim
     share/noruporan/picture/title.png share/noruporan/sound/title.wav
     share/noruporan/stage/stage1.csv
     share/applications/${APP_ID}.desktop share/metainfo/${APP_ID}.metainfo.xml
@@ -55,8 +55,11 @@ foreach(installed
     message(FATAL_ERROR "the package has no ${installed}")
   endif()
 endforeach()
+if(EXISTS ${usr}/bin)
+  message(FATAL_ERROR "the programs of a game belong in /usr/games, not /usr/bin")
+endif()
 
-run_checked("noruporan --version" ${usr}/bin/noruporan --version)
+run_checked("noruporan --version" ${usr}/games/noruporan --version)
 if(NOT output STREQUAL "noruporan ${VERSION}\n")
   message(FATAL_ERROR "noruporan --version printed \"${output}\"")
 endif()
@@ -65,7 +68,7 @@ endif()
 # unrelated start folder.
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env --unset=XDG_DATA_HOME HOME=${WORK}/home
-          ${usr}/bin/noruporan-sim --trace trace.jsonl ${SCRIPT}
+          ${usr}/games/noruporan-sim --trace trace.jsonl ${SCRIPT}
   WORKING_DIRECTORY ${WORK}/elsewhere
   RESULT_VARIABLE status ERROR_VARIABLE err)
 if(NOT status EQUAL 0)

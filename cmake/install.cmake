@@ -26,7 +26,14 @@ target_compile_definitions(noruporan_launch PRIVATE NORUPORAN_DATA_FROM_BIN="${d
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-install(TARGETS noruporan noruporan-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# cmake --install puts the programs in bin/. The Debian package is in the section games, whose
+# programs belong in /usr/games, so it takes a second copy of the rule that only it installs;
+# games/ stands beside bin/, and the programs find their data by the same relative path.
+install(TARGETS noruporan noruporan-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  COMPONENT programs)
+install(TARGETS noruporan noruporan-sim RUNTIME DESTINATION games
+  COMPONENT debian_programs EXCLUDE_FROM_ALL)
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME data)
 # Only the data the game loads: a run folder may also hold a developer's records and
 # screenshots.
 install(DIRECTORY ${RUN_DIR}/picture ${RUN_DIR}/sound ${RUN_DIR}/stage
@@ -67,11 +74,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${NORUPORAN_MAINTAINER}")
 set(CPACK_PACKAGE_VENDOR "${NORUPORAN_DEVELOPER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "side-scrolling action game against the clock")
-set(CPACK_PACKAGE_DESCRIPTION
-  "The screen scrolls to the right by itself: run, jump and charge through three stages, \
-beat or dodge penguins, never get squeezed between the advancing edge of the screen and a \
-wall, and race the clock to the goal flag. The best time of each stage is kept for every \
-player.")
+# Lines of the extended description stay within 80 columns.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "The screen scrolls to the right by itself: run, jump and charge through"
+  "three stages, beat or dodge penguins, never get squeezed between the"
+  "advancing edge of the screen and a wall, and race the clock to the goal"
+  "flag. The best time of each stage is kept for every player.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -82,6 +90,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The text is drawn in this face; fontconfig finds it at run time, so no library names it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# One package of the data and the programs in /usr/games, without the copy in /usr/bin.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL data debian_programs)
 include(CPack)
 
 if(NORUPORAN_TESTS)
