@@ -50,7 +50,7 @@ foreach(installed
     share/noruporan/stage/stage1.csv
     share/applications/${APP_ID}.desktop share/metainfo/${APP_ID}.metainfo.xml
     share/icons/hicolor/16x16/apps/${APP_ID}.png share/icons/hicolor/256x256/apps/${APP_ID}.png
-    share/doc/noruporan/copyright)
+    share/doc/noruporan/copyright share/man/man6/noruporan.6.gz)
   if(NOT EXISTS ${usr}/${installed})
     message(FATAL_ERROR "the package has no ${installed}")
   endif()

@@ -47,13 +47,16 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/noruporan.desktop.in
 configure_file(${CMAKE_SOURCE_DIR}/packaging/noruporan.metainfo.xml.in
   ${packaging_out}/${NORUPORAN_APP_ID}.metainfo.xml @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/copyright.in ${packaging_out}/copyright @ONLY)
-configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${packaging_out}/changelog @ONLY)
-# Compressed without a name or time stamp, so the same sources give the same bytes.
-execute_process(COMMAND gzip -9 -n -c ${packaging_out}/changelog
-  OUTPUT_FILE ${packaging_out}/changelog.gz RESULT_VARIABLE gzip_status)
-if(NOT gzip_status EQUAL 0)
-  message(FATAL_ERROR "gzip could not compress the changelog")
-endif()
+# The changelog and the manual pages go compressed, without a name or time stamp in the
+# file, so that the same sources give the same bytes.
+foreach(name changelog noruporan.6 noruporan-sim.6)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/${name}.in ${packaging_out}/${name} @ONLY)
+  execute_process(COMMAND gzip -9 -n -c ${packaging_out}/${name}
+    OUTPUT_FILE ${packaging_out}/${name}.gz RESULT_VARIABLE gzip_status)
+  if(NOT gzip_status EQUAL 0)
+    message(FATAL_ERROR "gzip could not compress ${name}")
+  endif()
+endforeach()
 
 install(FILES ${packaging_out}/${NORUPORAN_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -61,6 +64,8 @@ install(FILES ${packaging_out}/${NORUPORAN_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${packaging_out}/copyright ${packaging_out}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${packaging_out}/noruporan.6.gz ${packaging_out}/noruporan-sim.6.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 # The asset generator makes these as SIZExSIZE.png beside the build (cmake/assets.cmake).
 foreach(size 16 32 48 64 128 256)
   install(FILES ${APP_ICON_DIR}/${size}x${size}.png
