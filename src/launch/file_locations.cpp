@@ -29,8 +29,10 @@ bool is_absolute(const std::string& path) {
     return !path.empty() && path[0] == '/';
 }
 
+// A relative path as seen from the working folder; as it is when that folder is unknown, so
+// that it still means the same folder as long as the process stays where it is.
 std::string from_working_folder(const std::string& path, const std::string& working_folder) {
-    if (path.empty() || is_absolute(path)) {
+    if (path.empty() || is_absolute(path) || working_folder.empty()) {
         return path;
     }
     return working_folder + "/" + path;
