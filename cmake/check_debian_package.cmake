@@ -27,7 +27,7 @@ if(NOT EXISTS ${deb})
 endif()
 
 # Errors fail the test; warnings and notes are shown for whoever looks.
-execute_process(COMMAND lintian --fail-on error --no-tag-display-limit ${deb}
+execute_process(COMMAND lintian --fail-on error --tag-display-limit 0 ${deb}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message(STATUS "lintian:\n${out}${err}")
 if(NOT status EQUAL 0)
