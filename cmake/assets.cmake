@@ -1,5 +1,6 @@
 # Every picture, sound and the window icon are made by our own generator from the readable
-# sources in assets/; the stage files are copied beside them into the run folder.
+# sources in assets/; the stage files are copied beside them into the run folder. The
+# desktop icons of every size are made beside the build, for installing.
 
 file(GLOB ASSETGEN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/assetgen/*.cpp)
 list(REMOVE_ITEM ASSETGEN_SOURCES ${CMAKE_SOURCE_DIR}/tools/assetgen/main.cpp)
@@ -19,10 +20,11 @@ file(GLOB_RECURSE ASSET_SOURCES CONFIGURE_DEPENDS
 
 set(ASSETS_STAMP ${CMAKE_BINARY_DIR}/generated/assets.stamp)
 set(WINDOW_ICON_HEADER ${CMAKE_BINARY_DIR}/generated/window_icon.h)
+set(APP_ICON_DIR ${CMAKE_BINARY_DIR}/generated/icons)
 add_custom_command(
   OUTPUT ${ASSETS_STAMP} ${WINDOW_ICON_HEADER}
   COMMAND noruporan-assetgen --assets ${CMAKE_SOURCE_DIR}/assets --out ${RUN_DIR}
-          --icon ${WINDOW_ICON_HEADER}
+          --icon ${WINDOW_ICON_HEADER} --app-icons ${APP_ICON_DIR}
   COMMAND ${CMAKE_COMMAND} -E touch ${ASSETS_STAMP}
   DEPENDS noruporan-assetgen ${ASSET_SOURCES}
   COMMENT "Making the pictures, sounds and window icon"

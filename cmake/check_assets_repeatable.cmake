@@ -1,10 +1,11 @@
 # Runs the asset generator twice into fresh folders and fails unless every file it writes,
-# the window icon header included, comes out byte for byte the same.
+# the window icon header and the desktop icons included, comes out byte for byte the same.
 # Variables: ASSETGEN, ASSETS, WORK.
 file(REMOVE_RECURSE ${WORK})
 foreach(run first second)
   execute_process(
     COMMAND ${ASSETGEN} --assets ${ASSETS} --out ${WORK}/${run} --icon ${WORK}/${run}/window_icon.h
+            --app-icons ${WORK}/${run}/icons
     RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "noruporan-assetgen failed with status ${status}")

@@ -4,8 +4,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# dpkg-dev and file let cpack find the Debian package's library dependencies.
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev libfreetype-dev
-          libfontconfig-dev fonts-ipafont-gothic libgtest-dev xvfb)
+          libfontconfig-dev fonts-ipafont-gothic libgtest-dev xvfb dpkg-dev file)
+# The install tests validate the desktop entry and the metadata and check the package; a
+# build without tests (./play) does not need their tools.
+case " $* " in
+  *" -DNORUPORAN_TESTS=OFF "*) ;;
+  *) packages+=(desktop-file-utils appstream lintian) ;;
+esac
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then

@@ -1,9 +1,11 @@
 // Line-by-line text file reading for stage files, on the C library alone so that the core
-// and its tests can read files without the multimedia backend.
+// and its tests can read files without the multimedia backend. Relative names are found in
+// the data folder.
 #include <cstdio>
 
 #include "app/platform.h"
 #include "app/regular_file.h"
+#include "launch/data_folder.h"
 
 namespace {
 
@@ -21,9 +23,14 @@ std::FILE* file_of(int handle) {
 }  // namespace
 
 int OpenReadFile(const char* path, int /*mode*/) {
+    char joined[kDataPathSize];
+    const char* found = DataFilePath(path, joined, sizeof joined);
+    if (found == nullptr) {
+        return 0;
+    }
     for (int slot = 0; slot < kMaxOpenFiles; ++slot) {
         if (open_files[slot] == nullptr) {
-            std::FILE* file = fopen_regular_file(path, nullptr);
+            std::FILE* file = fopen_regular_file(found, nullptr);
             if (file == nullptr) {
                 return 0;
             }

@@ -1,19 +1,66 @@
-// The game's entry point: the window, the assets, then one pass per displayed frame.
-#include <cstring>
+// The game's entry point: the command line, where its files live, the window, the assets,
+// then one pass per displayed frame.
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/frame_loop.h"
 #include "app/game_state.h"
 #include "app/platform_sdl/pass_stats.h"
+#include "launch/file_locations.h"
+#include "launch/game_command_line.h"
 #include "records/record_writer.h"
 
+#ifndef NORUPORAN_VERSION
+#define NORUPORAN_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+void warn(const std::string& message) {
+    if (!message.empty()) {
+        std::fprintf(stderr, "noruporan: %s\n", message.c_str());
+    }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    // --stats: print the run's pacing, CPU and start-up figures on exit, for a player to
-    // report how the game runs on their machine.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--stats") == 0) {
-            pass_stats::enable();
-        }
+    const GameCommandLine command =
+        parse_game_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    switch (command.action) {
+        case GameCommandLine::Action::ShowHelp:
+            std::fputs(game_help_text().c_str(), stdout);
+            return 0;
+        case GameCommandLine::Action::ShowVersion:
+            std::printf("noruporan %s\n", NORUPORAN_VERSION);
+            return 0;
+        case GameCommandLine::Action::Refuse:
+            std::fprintf(stderr, "noruporan: %s\n%s\n", command.error.c_str(),
+                         game_usage_line().c_str());
+            return kUsageError;
+        case GameCommandLine::Action::Play:
+            break;
+    }
+
+    LocationRequest request;
+    request.data_dir = command.data_dir;
+    request.save_dir = command.save_dir;
+    const FileLocations locations =
+        decide_file_locations(request, read_start_environment(argc > 0 ? argv[0] : nullptr));
+    const EnteredLocations entered = enter_file_locations(locations);
+    if (!entered.entered) {
+        warn("cannot enter the folder " + locations.run_folder);
+        return -1;
+    }
+    warn(entered.data_warning);
+    warn(entered.save_warning);
+
+    if (command.print_stats) {
+        pass_stats::enable();
     }
     // Made before the game state, so it is ended after it: however the game ends, a record
     // still being written reaches the disk before the process exits.

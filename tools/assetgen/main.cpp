@@ -1,10 +1,13 @@
 // noruporan-assetgen: makes every picture, sound and the window icon of the game from the
-// readable sources in assets/, and copies the stage files beside them.
+// readable sources in assets/, copies the stage files beside them, and makes the desktop
+// icons of every size.
 //
-//   noruporan-assetgen --assets DIR --out RUN_DIR [--icon HEADER] [NAME...]
+//   noruporan-assetgen --assets DIR --out RUN_DIR [--icon HEADER] [--app-icons DIR] [NAME...]
 //   noruporan-assetgen --map-to-csv MAP.txt STAGE.csv
 //
 // With NAMEs, only the pictures and sounds of those names are written (for quick looks).
+// The icon pictures (icon, the 32 x 32 window icon, and icon16) are not game pictures: they
+// go only into the window icon header and, as SIZExSIZE.png, into the --app-icons folder.
 // The second form turns a stage drawn as text ("#" block, "p" penguin, "." open) into the
 // stage file the game reads; the stage files in assets/stages are made that way.
 #include <algorithm>
@@ -19,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app_icons.h"
 #include "image.h"
 #include "picture_script.h"
 #include "sound_script.h"
@@ -44,6 +48,19 @@ std::vector<fs::path> files_with(const fs::path& folder, const std::string& exte
 
 bool wanted(const std::set<std::string>& only, const fs::path& source) {
     return only.empty() || only.count(source.stem().string()) != 0;
+}
+
+// The pictures that the desktop icons are scaled from.
+bool is_icon_picture(const fs::path& source) {
+    return source.stem().string().rfind("icon", 0) == 0;
+}
+
+void write_app_icons(const std::vector<const Image*>& sources, const fs::path& folder) {
+    fs::create_directories(folder);
+    for (int size : kAppIconSizes) {
+        const std::string name = std::to_string(size) + "x" + std::to_string(size) + ".png";
+        write_png(app_icon(size, sources), (folder / name).string());
+    }
 }
 
 // The icon as a C++ array of RGBA rows; rewritten only when it changes, so that the
@@ -124,17 +141,20 @@ int run(int argc, char** argv) {
         map_to_csv(argv[2], argv[3]);
         return 0;
     }
-    fs::path assets, out;
+    fs::path assets, out, app_icons;
     std::string icon_header;
     std::set<std::string> only;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if ((arg == "--assets" || arg == "--out" || arg == "--icon") && i + 1 < argc) {
+        if ((arg == "--assets" || arg == "--out" || arg == "--icon" || arg == "--app-icons") &&
+            i + 1 < argc) {
             std::string value = argv[++i];
             if (arg == "--assets") {
                 assets = value;
             } else if (arg == "--out") {
                 out = value;
+            } else if (arg == "--app-icons") {
+                app_icons = value;
             } else {
                 icon_header = value;
             }
@@ -142,7 +162,7 @@ int run(int argc, char** argv) {
             only.insert(arg);
         } else {
             std::cerr << "usage: noruporan-assetgen --assets DIR --out RUN_DIR [--icon HEADER]"
-                         " [NAME...]\n";
+                         " [--app-icons DIR] [NAME...]\n";
             return 2;
         }
     }
@@ -175,22 +195,29 @@ int run(int argc, char** argv) {
         in_progress.erase(name);
         return made.emplace(name, std::move(picture)).first->second;
     };
+    std::vector<const Image*> icon_pictures;
     for (const fs::path& script : files_with(assets / "pictures", ".pic")) {
-        bool is_icon = script.stem() == "icon";
-        if (!wanted(only, script) && !(is_icon && !icon_header.empty())) {
+        const bool is_icon = is_icon_picture(script);
+        const bool needed_as_icon =
+            is_icon && (!app_icons.empty() || (script.stem() == "icon" && !icon_header.empty()));
+        if (!wanted(only, script) && !needed_as_icon) {
             continue;
         }
         const Image& picture = make_picture(script.stem().string());
         if (is_icon) {
-            if (!icon_header.empty()) {
+            icon_pictures.push_back(&picture);
+            if (script.stem() == "icon" && !icon_header.empty()) {
                 write_icon_header(picture, icon_header);
             }
-            if (!only.empty()) {
-                write_png(picture, (out / "icon.png").string());
+            if (!only.empty() && wanted(only, script)) {
+                write_png(picture, (out / (script.stem().string() + ".png")).string());
             }
             continue;
         }
         write_png(picture, (out / "picture" / (script.stem().string() + ".png")).string());
+    }
+    if (!app_icons.empty()) {
+        write_app_icons(icon_pictures, app_icons);
     }
     for (const fs::path& script : files_with(assets / "sounds", ".snd")) {
         if (wanted(only, script)) {

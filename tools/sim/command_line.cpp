@@ -32,7 +32,8 @@ bool parse_shot(const std::string& text, ShotRequest& shot) {
 }  // namespace
 
 const char* usage_text() {
-    return "usage: noruporan-sim [--dir DIR] [--trace FILE] [--shot N=FILE.png]... SCRIPT";
+    return "usage: noruporan-sim [--dir DIR] [--data-dir DIR] [--save-dir DIR] [--trace FILE] "
+           "[--shot N=FILE.png]... SCRIPT";
 }
 
 CommandLine parse_command_line(const std::vector<std::string>& arguments) {
@@ -40,8 +41,9 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
     bool script_given = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        const bool takes_value =
-            argument == "--dir" || argument == "--trace" || argument == "--shot";
+        const bool takes_value = argument == "--dir" || argument == "--data-dir" ||
+                                 argument == "--save-dir" || argument == "--trace" ||
+                                 argument == "--shot";
         if (takes_value) {
             if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
                 command.error = argument + " needs a value";
@@ -50,6 +52,10 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
             const std::string& value = arguments[++i];
             if (argument == "--dir") {
                 command.dir = value;
+            } else if (argument == "--data-dir") {
+                command.data_dir = value;
+            } else if (argument == "--save-dir") {
+                command.save_dir = value;
             } else if (argument == "--trace") {
                 command.trace_path = value;
             } else {

@@ -1,5 +1,5 @@
-// The runner's command line: noruporan-sim [--dir DIR] [--trace FILE] [--shot N=FILE.png]...
-// SCRIPT
+// The runner's command line: noruporan-sim [--dir DIR] [--data-dir DIR] [--save-dir DIR]
+// [--trace FILE] [--shot N=FILE.png]... SCRIPT
 #pragma once
 
 #include <string>
@@ -14,6 +14,8 @@ struct ShotRequest {
 // What the command line asks for, or why it cannot be run.
 struct CommandLine {
     std::string dir;         // empty: the current folder
+    std::string data_dir;    // empty: the run folder, or the installed data
+    std::string save_dir;    // empty: the run folder, or the per-user folder
     std::string trace_path;  // empty: no trace; "-": standard output
     std::vector<ShotRequest> shots;
     std::string script_path;  // "-": standard input

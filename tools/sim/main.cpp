@@ -13,6 +13,7 @@
 #include "app/platform.h"
 #include "app/platform_headless.h"
 #include "command_line.h"
+#include "launch/file_locations.h"
 #include "output_check.h"
 #include "script.h"
 #include "trace.h"
@@ -199,8 +200,20 @@ int main(int argc, char** argv) {
     }
     const std::string trace_path =
         command.trace_path == "-" ? command.trace_path : from_start_folder(command.trace_path);
-    if (!command.dir.empty() && chdir(command.dir.c_str()) != 0) {
-        return refuse("cannot run in the folder " + quote_path(command.dir));
+    LocationRequest request;
+    request.run_folder = command.dir;
+    request.data_dir = command.data_dir;
+    request.save_dir = command.save_dir;
+    const FileLocations locations = decide_file_locations(request, read_start_environment(argv[0]));
+    const EnteredLocations entered = enter_file_locations(locations);
+    if (!entered.entered) {
+        return refuse("cannot run in the folder " +
+                      quote_path(command.dir.empty() ? locations.run_folder : command.dir));
+    }
+    for (const std::string* warning : {&entered.data_warning, &entered.save_warning}) {
+        if (!warning->empty()) {
+            std::fprintf(stderr, "noruporan-sim: %s\n", warning->c_str());
+        }
     }
     for (std::size_t i = 0; i < shots.size(); ++i) {
         why = why_not_writable(shots[i].path);

@@ -9,6 +9,7 @@
 #include "app/platform_headless.h"
 #include "app/platform_sdl/backend.h"
 #include "app/platform_sdl/png_io.h"
+#include "launch/data_folder.h"
 
 using backend::Backend;
 using backend::state;
@@ -157,6 +158,11 @@ int LoadImageFile(const char* path) {
     if (b.renderer == nullptr || path == nullptr) {
         return -1;
     }
+    char joined[kDataPathSize];
+    const char* found = DataFilePath(path, joined, sizeof joined);
+    if (found == nullptr) {
+        return -1;
+    }
     // A picture the renderer could not hold as one texture fails before it is decoded.
     png_io::PictureLimits limits;
     SDL_RendererInfo info;
@@ -171,7 +177,7 @@ int LoadImageFile(const char* path) {
     std::vector<std::uint8_t> rgba;
     int width = 0;
     int height = 0;
-    if (!png_io::read_rgba(path, limits, rgba, width, height)) {
+    if (!png_io::read_rgba(found, limits, rgba, width, height)) {
         return -1;
     }
     SDL_Texture* texture = SDL_CreateTexture(b.renderer, SDL_PIXELFORMAT_RGBA32,

@@ -10,6 +10,7 @@
 #include "app/platform_headless.h"
 #include "app/platform_sdl/backend.h"
 #include "app/platform_sdl/wav_check.h"
+#include "launch/data_folder.h"
 
 using backend::state;
 
@@ -116,8 +117,11 @@ int LoadSoundFile(const char* path) {
     if (!state().started || path == nullptr) {
         return -1;
     }
+    // The log keeps the name as the game gave it; the file itself is in the data folder.
+    char joined[kDataPathSize];
+    const char* found = DataFilePath(path, joined, sizeof joined);
     std::vector<Uint8> bytes;
-    if (!read_bounded_wav(path, bytes)) {
+    if (found == nullptr || !read_bounded_wav(found, bytes)) {
         return -1;
     }
     Mix_Chunk* chunk = nullptr;

@@ -9,10 +9,13 @@
 namespace {
 
 TEST(CommandLine, AllOptions) {
-    const CommandLine command = parse_command_line(
-        {"--shot", "5=a.png", "--dir", "run", "--trace", "-", "--shot", "12=b/c.png", "s.txt"});
+    const CommandLine command =
+        parse_command_line({"--shot", "5=a.png", "--dir", "run", "--trace", "-", "--save-dir",
+                            "saves", "--shot", "12=b/c.png", "--data-dir", "/data", "s.txt"});
     ASSERT_EQ(command.error, "");
     EXPECT_EQ(command.dir, "run");
+    EXPECT_EQ(command.data_dir, "/data");
+    EXPECT_EQ(command.save_dir, "saves");
     EXPECT_EQ(command.trace_path, "-");
     EXPECT_EQ(command.script_path, "s.txt");
     ASSERT_EQ(command.shots.size(), 2u);
@@ -48,6 +51,8 @@ TEST(CommandLine, RefusedForms) {
         {{"a.txt", "--dir"}, "--dir needs a value"},
         {{"--dir", "", "a.txt"}, "--dir needs a value"},
         {{"a.txt", "--trace"}, "--trace needs a value"},
+        {{"a.txt", "--data-dir"}, "--data-dir needs a value"},
+        {{"--save-dir", "", "a.txt"}, "--save-dir needs a value"},
         {{"a.txt", "--shot"}, "--shot needs a value"},
         {{"--shot", "a.png", "a.txt"}, "--shot wants"},
         {{"--shot", "0=a.png", "a.txt"}, "--shot wants"},

@@ -1,0 +1,208 @@
+#include "launch/file_locations.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "launch/data_folder.h"
+
+#ifndef NORUPORAN_DATA_FROM_BIN
+#define NORUPORAN_DATA_FROM_BIN "../share/noruporan"
+#endif
+
+const char* const kDataFolderFromProgram = NORUPORAN_DATA_FROM_BIN;
+
+namespace {
+
+bool is_folder(const std::string& path) {
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool is_absolute(const std::string& path) {
+    return !path.empty() && path[0] == '/';
+}
+
+// A relative path as seen from the working folder; as it is when that folder is unknown, so
+// that it still means the same folder as long as the process stays where it is.
+std::string from_working_folder(const std::string& path, const std::string& working_folder) {
+    if (path.empty() || is_absolute(path) || working_folder.empty()) {
+        return path;
+    }
+    return working_folder + "/" + path;
+}
+
+// The data folder of a program file, e.g. /usr/share/noruporan for /usr/bin/noruporan. The
+// program file comes from the kernel with every link resolved, so folding ".." away by the
+// text alone is exact.
+std::string data_folder_of(const std::string& program_file) {
+    if (!is_absolute(program_file)) {
+        return "";
+    }
+    const std::filesystem::path program(program_file);
+    return (program.parent_path() / kDataFolderFromProgram).lexically_normal().string();
+}
+
+std::string reason(int error) {
+    return std::strerror(error);
+}
+
+// A working folder in which no file can be made and none is found: a fresh private folder,
+// removed as soon as it has been entered. Opening or making a file in a removed folder
+// fails, so every save fails and nothing lands anywhere else. "/" is the last resort.
+void enter_folder_that_keeps_nothing() {
+    const char* temporary = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp") +
+        "/noruporan-no-save-XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) {
+        if (::chdir(pattern.c_str()) == 0 && ::rmdir(pattern.c_str()) == 0) {
+            return;
+        }
+        ::rmdir(pattern.c_str());
+    }
+    if (::chdir("/") != 0) {
+        // Nowhere else to go; the working folder stays as it was.
+    }
+}
+
+}  // namespace
+
+bool is_run_folder(const std::string& folder) {
+    for (const char* data : {"picture", "sound", "stage"}) {
+        if (is_folder(folder + "/" + data)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string per_user_folder(const std::string& xdg_data_home, const std::string& home) {
+    // A relative XDG_DATA_HOME is invalid and must be ignored.
+    if (is_absolute(xdg_data_home)) {
+        return xdg_data_home + "/noruporan";
+    }
+    if (is_absolute(home)) {
+        return home + "/.local/share/noruporan";
+    }
+    return "";
+}
+
+FileLocations decide_file_locations(const LocationRequest& request,
+                                    const StartEnvironment& environment) {
+    const std::string& working = environment.working_folder;
+    FileLocations locations;
+    locations.installed = request.run_folder.empty() && !environment.working_folder_is_run_folder;
+    if (locations.installed) {
+        locations.data_folder = data_folder_of(environment.program_file);
+        locations.save_folder = per_user_folder(environment.xdg_data_home, environment.home);
+    } else {
+        locations.run_folder =
+            request.run_folder.empty() ? working : from_working_folder(request.run_folder, working);
+    }
+    if (!request.data_dir.empty()) {
+        locations.data_folder = from_working_folder(request.data_dir, working);
+    }
+    if (!request.save_dir.empty()) {
+        locations.save_folder = from_working_folder(request.save_dir, working);
+    }
+    // Saving elsewhere moves the working folder away from the run folder, so its data must
+    // then be found by its full name.
+    if (!locations.installed && locations.data_folder.empty() && !locations.save_folder.empty()) {
+        locations.data_folder = locations.run_folder;
+    }
+    return locations;
+}
+
+StartEnvironment read_start_environment(const char* argv0) {
+    StartEnvironment environment;
+    char path[PATH_MAX];
+    if (::getcwd(path, sizeof path) != nullptr) {
+        environment.working_folder = path;
+    }
+    environment.working_folder_is_run_folder =
+        !environment.working_folder.empty() && is_run_folder(environment.working_folder);
+
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length > 0) {
+        path[length] = '\0';
+        environment.program_file = path;
+    } else if (argv0 != nullptr && std::strchr(argv0, '/') != nullptr &&
+               ::realpath(argv0, path) != nullptr) {
+        environment.program_file = path;
+    }
+
+    const char* xdg_data_home = std::getenv("XDG_DATA_HOME");
+    environment.xdg_data_home = xdg_data_home != nullptr ? xdg_data_home : "";
+    const char* home = std::getenv("HOME");
+    environment.home = home != nullptr ? home : "";
+    if (!is_absolute(environment.home)) {
+        const passwd* account = ::getpwuid(::getuid());
+        if (account != nullptr && account->pw_dir != nullptr) {
+            environment.home = account->pw_dir;
+        }
+    }
+    return environment;
+}
+
+std::string make_save_folder(const std::string& folder) {
+    if (!is_absolute(folder)) {
+        return "there is no home folder to keep the records in";
+    }
+    // Each missing folder on the way is made private, as the base directory rules ask.
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            return "cannot make the folder " + part + " (" + reason(errno) + ")";
+        }
+        if (slash == std::string::npos) {
+            break;
+        }
+    }
+    if (!is_folder(folder)) {
+        return folder + " is not a folder";
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        return "cannot write in the folder " + folder + " (" + reason(errno) + ")";
+    }
+    return "";
+}
+
+EnteredLocations enter_file_locations(const FileLocations& locations) {
+    EnteredLocations entered;
+    if (!locations.installed && ::chdir(locations.run_folder.c_str()) != 0) {
+        return entered;
+    }
+    if (!locations.data_folder.empty() && !SetDataFolder(locations.data_folder.c_str())) {
+        entered.data_warning = "the data folder name is too long: " + locations.data_folder;
+    } else if (locations.installed && locations.data_folder.empty()) {
+        entered.data_warning =
+            "cannot tell where the game is installed; --data-dir DIR names "
+            "its data folder";
+    } else if (locations.installed && !is_run_folder(locations.data_folder)) {
+        entered.data_warning = "no pictures, sounds or stages in " + locations.data_folder +
+                               "; --data-dir DIR names another folder";
+    }
+    if (!locations.save_folder.empty() || locations.installed) {
+        const std::string problem = make_save_folder(locations.save_folder);
+        if (!problem.empty()) {
+            entered.save_warning = problem +
+                                   "; records are kept only until the game ends, and no screenshot "
+                                   "is saved";
+        }
+        // A folder that is there but cannot be written still gives the records it holds.
+        const bool enterable = !locations.save_folder.empty() && is_folder(locations.save_folder) &&
+                               ::chdir(locations.save_folder.c_str()) == 0;
+        if (!enterable) {
+            enter_folder_that_keeps_nothing();
+        }
+    }
+    entered.entered = true;
+    return entered;
+}

@@ -1,0 +1,15 @@
+# Tests of how the programs start: the game's command line, where the files live, and both
+# programs run as a player runs them, installed or in a run folder.
+file(GLOB LAUNCH_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/launch/*.cpp)
+add_executable(test_launch ${LAUNCH_TEST_SOURCES})
+target_link_libraries(test_launch PRIVATE noruporan_launch GTest::gtest_main)
+target_compile_definitions(test_launch PRIVATE
+  NORUPORAN_GAME_PATH="$<TARGET_FILE:noruporan>"
+  NORUPORAN_SIM_PATH="$<TARGET_FILE:noruporan-sim>"
+  NORUPORAN_RUN_FOLDER="${RUN_DIR}"
+  NORUPORAN_STAGE1_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/scenario/stages/stage1.txt"
+  NORUPORAN_VERSION="${PROJECT_VERSION}")
+add_dependencies(test_launch noruporan noruporan-sim noruporan_assets)
+gtest_discover_tests(test_launch WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  PROPERTIES TIMEOUT 900 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0"
+  DISCOVERY_TIMEOUT 60)

@@ -1,0 +1,78 @@
+// The game's command line: what each argument list asks for, and how a bad one is refused.
+#include "launch/game_command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Action = GameCommandLine::Action;
+
+TEST(GameCommandLine, EveryArgumentListGivesItsActionAndFolders) {
+    struct Case {
+        std::vector<std::string> arguments;
+        Action action;
+        const char* data_dir;
+        const char* save_dir;
+    } cases[] = {
+        {{}, Action::Play, "", ""},
+        {{"--data-dir", "/opt/data"}, Action::Play, "/opt/data", ""},
+        {{"--save-dir", "saves", "--data-dir", "d"}, Action::Play, "d", "saves"},
+        {{"--data-dir=/a=b"}, Action::Play, "/a=b", ""},
+        {{"--save-dir", "-odd-name"}, Action::Play, "", "-odd-name"},
+        {{"--data-dir", "a", "--data-dir", "b"}, Action::Play, "b", ""},
+        {{"--help"}, Action::ShowHelp, "", ""},
+        {{"--version"}, Action::ShowVersion, "", ""},
+        {{"--version", "--help"}, Action::ShowVersion, "", ""},
+        {{"--data-dir", "x", "--help"}, Action::ShowHelp, "x", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const GameCommandLine command = parse_game_command_line(c.arguments);
+        EXPECT_EQ(command.action, c.action) << command.error;
+        EXPECT_EQ(command.data_dir, c.data_dir);
+        EXPECT_EQ(command.save_dir, c.save_dir);
+        EXPECT_EQ(command.error, "");
+    }
+}
+
+TEST(GameCommandLine, BadArgumentsAreRefusedWithOneLineNamingThem) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* error;
+    } cases[] = {
+        {{"--fullscreen"}, "unknown option \"--fullscreen\""},
+        {{"--data-dir"}, "option --data-dir needs a value DIR"},
+        {{"--save-dir="}, "option --save-dir needs a value DIR"},
+        {{"--data-dir", ""}, "option --data-dir needs a value DIR"},
+        {{"--version=2"}, "option --version takes no value"},
+        {{"stage1"}, "unexpected argument \"stage1\""},
+        {{"-"}, "unexpected argument \"-\""},
+        {{"-h"}, "unknown option \"-h\""},
+        // A problem anywhere refuses, even after a request for help.
+        {{"--help", "--bogus=1"}, "unknown option \"--bogus\""},
+        {{"--data-dir", "d", "--save-dir"}, "option --save-dir needs a value DIR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const GameCommandLine command = parse_game_command_line(c.arguments);
+        EXPECT_EQ(command.action, Action::Refuse);
+        EXPECT_EQ(command.error, c.error);
+        EXPECT_EQ(command.error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(GameCommandLine, UsageAndHelpShowEveryOption) {
+    const std::string usage = game_usage_line();
+    EXPECT_EQ(usage, "usage: noruporan [--help] [--version] [--data-dir DIR] [--save-dir DIR]");
+    const std::string help = game_help_text();
+    EXPECT_EQ(help.rfind(usage + "\n", 0), 0u) << help;
+    for (const char* line : {"\n  --data-dir DIR  read the pictures, sounds and stages from DIR\n",
+                             "\n  --help          show this help and quit\n"}) {
+        EXPECT_NE(help.find(line), std::string::npos) << line << " in\n" << help;
+    }
+}
+
+}  // namespace

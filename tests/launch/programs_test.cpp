@@ -1,0 +1,304 @@
+// The two programs as a player starts them: the game's command line before any window, and
+// the runner's records in the per-user folder, in --save-dir, in a run folder, or only in
+// memory when no folder can take them.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+struct ProgramResult {
+    int status = -1;  // exit status, or 1000 + signal
+    std::string out;
+    std::string err;
+};
+
+// Environment changes for one run: a value, or none to unset the variable.
+using Environment = std::map<std::string, std::optional<std::string>>;
+
+class Programs : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "noruporan-programs-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        start = root / "start";
+        home = root / "home";
+        fs::create_directories(start);
+        fs::create_directories(home);
+        fs::create_directories(root / "tmp");
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    // Runs a program from the start folder with HOME and TMPDIR inside the scratch folder,
+    // XDG_DATA_HOME unset, and the given changes on top. The superuser may write anywhere,
+    // so a run that must meet a folder it cannot write runs as the account nobody then.
+    ProgramResult run(const char* program, const std::vector<std::string>& arguments,
+                      const Environment& changes = {}, bool without_privileges = false) {
+        Environment environment = {{"HOME", home.string()},
+                                   {"TMPDIR", (root / "tmp").string()},
+                                   {"XDG_DATA_HOME", std::nullopt},
+                                   {"SDL_VIDEODRIVER", "dummy"},
+                                   {"SDL_AUDIODRIVER", "dummy"}};
+        for (const auto& change : changes) {
+            environment[change.first] = change.second;
+        }
+        const fs::path out = root / "stdout.txt";
+        const fs::path err = root / "stderr.txt";
+        const pid_t child = fork();
+        if (child == 0) {
+            for (const auto& variable : environment) {
+                if (variable.second) {
+                    setenv(variable.first.c_str(), variable.second->c_str(), 1);
+                } else {
+                    unsetenv(variable.first.c_str());
+                }
+            }
+            // The output files are opened first, while they can still be made.
+            dup2(open("/dev/null", O_RDONLY), 0);
+            dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+            dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+            if (without_privileges && geteuid() == 0 &&
+                (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+                _exit(122);
+            }
+            if (chdir(start.c_str()) != 0) {
+                _exit(120);
+            }
+            std::vector<char*> argv = {const_cast<char*>(program)};
+            for (const std::string& argument : arguments) {
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            }
+            argv.push_back(nullptr);
+            execv(program, argv.data());
+            _exit(121);
+        }
+        ProgramResult result;
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+        result.out = read_file(out);
+        result.err = read_file(err);
+        return result;
+    }
+
+    // The runner with a script written into the start folder and a trace beside it.
+    ProgramResult sim(const std::string& script, std::vector<std::string> arguments,
+                      const Environment& changes = {}, bool without_privileges = false) {
+        std::ofstream(start / "script.txt") << script;
+        arguments.insert(arguments.end(), {"--trace", "trace.jsonl", "script.txt"});
+        return run(NORUPORAN_SIM_PATH, arguments, changes, without_privileges);
+    }
+
+    // The record table in the first or the last traced pass, as "v1,v2,...,v12".
+    std::string traced_records(bool last_pass = true) {
+        const std::vector<std::string> passes = lines_of(read_file(start / "trace.jsonl"));
+        if (passes.empty()) {
+            return "";
+        }
+        const std::string& last = last_pass ? passes.back() : passes.front();
+        const std::size_t at = last.find("\"records\":[");
+        if (at == std::string::npos) {
+            return "";
+        }
+        const std::size_t from = at + 11;
+        return last.substr(from, last.find(']', from) - from);
+    }
+
+    fs::path root;
+    fs::path start;
+    fs::path home;
+};
+
+// Title, the hidden erase dialog (D and S held), "yes" (left) decided while still held: the
+// records are written at once.
+const char* const kEraseScript = "20\n5 D S\n10\n1 LEFT\n1 LEFT Z\n10\n";
+const char* const kDefaultRecords = "9,9,9,59,59,59,99,99,99,0,0,0";
+
+TEST_F(Programs, TheGameAnswersHelpAndVersionAndRefusesBadArgumentsBeforeAnyWindow) {
+    // A video driver that does not exist: had the game tried to open its window, it would
+    // end with the platform's failure status instead.
+    const Environment no_display = {{"SDL_VIDEODRIVER", "no-such-driver"}};
+    const ProgramResult version = run(NORUPORAN_GAME_PATH, {"--version"}, no_display);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "noruporan " NORUPORAN_VERSION "\n");
+    EXPECT_EQ(version.err, "");
+
+    const ProgramResult help = run(NORUPORAN_GAME_PATH, {"--help"}, no_display);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: noruporan [--help]", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("--save-dir DIR"), std::string::npos) << help.out;
+
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* first_line;
+    } refusals[] = {
+        {{"--bogus"}, "noruporan: unknown option \"--bogus\""},
+        {{"--data-dir"}, "noruporan: option --data-dir needs a value DIR"},
+        {{"--version", "extra"}, "noruporan: unexpected argument \"extra\""},
+    };
+    for (const Case& c : refusals) {
+        SCOPED_TRACE(c.first_line);
+        const ProgramResult refused = run(NORUPORAN_GAME_PATH, c.arguments, no_display);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.out, "");
+        const std::vector<std::string> lines = lines_of(refused.err);
+        ASSERT_EQ(lines.size(), 2u) << refused.err;
+        EXPECT_EQ(lines[0], c.first_line);
+        EXPECT_EQ(lines[1].rfind("usage: noruporan ", 0), 0u);
+    }
+    // And the driver really is refused, so the statuses above prove the early exit.
+    const ProgramResult plays = run(NORUPORAN_GAME_PATH, {"--save-dir", "saves"}, no_display);
+    EXPECT_EQ(plays.status, 255);
+}
+
+TEST_F(Programs, RecordsGoWhereTheFoldersSay) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        Environment changes;
+        fs::path record;
+    } cases[] = {
+        {"installed: the home's .local/share", {}, {}, "home/.local/share/noruporan"},
+        {"installed: XDG_DATA_HOME",
+         {},
+         {{"XDG_DATA_HOME", (root / "xdg").string()}},
+         "xdg/noruporan"},
+        {"installed: a relative XDG_DATA_HOME is not used",
+         {},
+         {{"XDG_DATA_HOME", "xdg"}},
+         "home/.local/share/noruporan"},
+        {"--save-dir from the start folder", {"--save-dir", "saves"}, {}, "start/saves"},
+        {"the runner's run folder, exactly as always", {"--dir", "../game"}, {}, "game"},
+    };
+    fs::create_directories(root / "game");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments = c.arguments;
+        if (c.arguments.empty() || c.arguments[0] != "--dir") {
+            arguments.insert(arguments.end(), {"--data-dir", NORUPORAN_RUN_FOLDER});
+        }
+        const ProgramResult result = sim(kEraseScript, arguments, c.changes);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+        const fs::path record = root / c.record / "savedata.dat";
+        ASSERT_TRUE(fs::exists(record)) << record;
+        EXPECT_EQ(fs::file_size(record), 48u);
+        fs::remove(record);
+        for (const char* other :
+             {"start", "home/.local/share/noruporan", "xdg/noruporan", "start/saves", "game"}) {
+            EXPECT_FALSE(fs::exists(root / other / "savedata.dat")) << other;
+        }
+    }
+    struct stat status;
+    ASSERT_EQ(stat((home / ".local" / "share" / "noruporan").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+}
+
+TEST_F(Programs, AnInstalledRunnerReadsTheRecordsInThePerUserFolder) {
+    std::string records;
+    for (int value = 1; value <= 12; ++value) {
+        records.append({static_cast<char>(value), 0, 0, 0});
+    }
+    fs::create_directories(root / "xdg" / "noruporan");
+    std::ofstream(root / "xdg" / "noruporan" / "savedata.dat", std::ios::binary) << records;
+    const ProgramResult result = sim("2\n", {"--data-dir", NORUPORAN_RUN_FOLDER},
+                                     {{"XDG_DATA_HOME", (root / "xdg").string()}});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(traced_records(), "1,2,3,4,5,6,7,8,9,10,11,12");
+}
+
+TEST_F(Programs, APerUserFolderThatCannotBeWrittenGivesItsRecordsAndKeepsThemWhole) {
+    std::string records;
+    for (int value = 1; value <= 12; ++value) {
+        records.append({static_cast<char>(value), 0, 0, 0});
+    }
+    const fs::path folder = home / ".local" / "share" / "noruporan";
+    fs::create_directories(folder);
+    std::ofstream(folder / "savedata.dat", std::ios::binary) << records;
+    // Everything but the per-user folder stays open to the unprivileged run.
+    for (const fs::path& open_folder : {root, home, home / ".local", home / ".local" / "share"}) {
+        fs::permissions(open_folder, fs::perms(0755));
+    }
+    fs::permissions(start, fs::perms(0777));
+    fs::permissions(root / "tmp", fs::perms(0777));
+    fs::permissions(folder, fs::perms(0555));
+
+    const ProgramResult result =
+        sim(kEraseScript, {"--data-dir", NORUPORAN_RUN_FOLDER}, {}, /*without_privileges=*/true);
+    fs::permissions(folder, fs::perms(0755));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "noruporan-sim: cannot write in the folder " + folder.string() +
+                              " (Permission denied); records are kept only until the game "
+                              "ends, and no screenshot is saved\n");
+    EXPECT_EQ(traced_records(/*last_pass=*/false), "1,2,3,4,5,6,7,8,9,10,11,12");
+    EXPECT_EQ(traced_records(), kDefaultRecords) << "erased in memory";
+    EXPECT_EQ(read_file(folder / "savedata.dat"), records) << "and the file kept whole";
+    EXPECT_FALSE(fs::exists(folder / "savedata.dat.tmp"));
+}
+
+TEST_F(Programs, WithoutAPerUserFolderTheGamePlaysOnWithItsRecordsInMemory) {
+    std::ofstream(home / ".local") << "a file where a folder should be";
+    std::string script = read_file(NORUPORAN_STAGE1_SCRIPT);
+    const ProgramResult result = sim(script, {"--data-dir", NORUPORAN_RUN_FOLDER});
+    EXPECT_EQ(result.status, 0);
+    const std::vector<std::string> lines = lines_of(result.err);
+    ASSERT_EQ(lines.size(), 1u) << result.err;
+    EXPECT_EQ(lines[0].rfind("noruporan-sim: cannot make the folder " + (home / ".local").string() +
+                                 "/share (Not a directory)",
+                             0),
+              0u)
+        << lines[0];
+    // Stage 1 is cleared in memory...
+    const std::string records = traced_records();
+    EXPECT_NE(records, kDefaultRecords);
+    EXPECT_EQ(records.substr(records.size() - 6), ",1,0,0") << records;
+    // ...and nothing was written anywhere.
+    EXPECT_FALSE(fs::exists(start / "savedata.dat"));
+    EXPECT_FALSE(fs::exists(start / "savedata.dat.tmp"));
+    EXPECT_TRUE(fs::is_empty(root / "tmp")) << "the folder that keeps nothing is gone";
+}
+
+TEST_F(Programs, AnInstalledRunnerWithoutDataSaysWhereItLooked) {
+    fs::create_directories(root / "empty");
+    const ProgramResult result = sim("2\n", {"--data-dir", (root / "empty").string()});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "noruporan-sim: no pictures, sounds or stages in " +
+                              (root / "empty").string() +
+                              "; --data-dir DIR names another folder\n");
+}
+
+}  // namespace
