@@ -14,7 +14,7 @@ set(FUZZ_TARGETS stage_file record_file picture wav script)
 
 set(FUZZ_SOURCES_stage_file
   ${CMAKE_SOURCE_DIR}/src/world/tile_map.cpp ${CMAKE_SOURCE_DIR}/src/app/line_file.cpp
-  ${CMAKE_SOURCE_DIR}/src/app/regular_file.cpp)
+  ${CMAKE_SOURCE_DIR}/src/app/regular_file.cpp ${CMAKE_SOURCE_DIR}/src/launch/data_folder.cpp)
 set(FUZZ_SOURCES_record_file
   ${CMAKE_SOURCE_DIR}/src/records/records.cpp ${CMAKE_SOURCE_DIR}/src/app/regular_file.cpp)
 set(FUZZ_SOURCES_picture

@@ -16,8 +16,10 @@ TEST(GameCommandLine, EveryArgumentListGivesItsActionAndFolders) {
         Action action;
         const char* data_dir;
         const char* save_dir;
+        bool print_stats = false;
     } cases[] = {
         {{}, Action::Play, "", ""},
+        {{"--stats", "--save-dir", "s"}, Action::Play, "", "s", true},
         {{"--data-dir", "/opt/data"}, Action::Play, "/opt/data", ""},
         {{"--save-dir", "saves", "--data-dir", "d"}, Action::Play, "d", "saves"},
         {{"--data-dir=/a=b"}, Action::Play, "/a=b", ""},
@@ -34,6 +36,7 @@ TEST(GameCommandLine, EveryArgumentListGivesItsActionAndFolders) {
         EXPECT_EQ(command.action, c.action) << command.error;
         EXPECT_EQ(command.data_dir, c.data_dir);
         EXPECT_EQ(command.save_dir, c.save_dir);
+        EXPECT_EQ(command.print_stats, c.print_stats);
         EXPECT_EQ(command.error, "");
     }
 }
@@ -66,7 +69,8 @@ TEST(GameCommandLine, BadArgumentsAreRefusedWithOneLineNamingThem) {
 
 TEST(GameCommandLine, UsageAndHelpShowEveryOption) {
     const std::string usage = game_usage_line();
-    EXPECT_EQ(usage, "usage: noruporan [--help] [--version] [--data-dir DIR] [--save-dir DIR]");
+    EXPECT_EQ(usage,
+              "usage: noruporan [--help] [--version] [--data-dir DIR] [--save-dir DIR] [--stats]");
     const std::string help = game_help_text();
     EXPECT_EQ(help.rfind(usage + "\n", 0), 0u) << help;
     for (const char* line : {"\n  --data-dir DIR  read the pictures, sounds and stages from DIR\n",

@@ -208,10 +208,10 @@ TEST(StageFileKind, OnlyARegularFileOrALinkToOneIsReadAndTheReportSaysWhatStoodT
         StageFolder folder;
         ASSERT_EQ(c.make("stage/stage1.csv"), 0);
         TileMap tile_map;
-        fill_map(tile_map, 9);
+        fill_map(tile_map, TileCode{9});
         const std::string errors = load_capturing_stderr(tile_map, 1);
         if (*c.reported == '\0') {
-            EXPECT_EQ(tile_map.cells[0][399], 1);
+            EXPECT_EQ(tile_map.cells[0][399], TileCode::Block);
             EXPECT_EQ(errors.find("cannot open"), std::string::npos) << errors;
         } else {
             EXPECT_EQ(first_difference(tile_map, [](int, int) { return 0; }), "");
