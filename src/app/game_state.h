@@ -5,7 +5,11 @@
 #include "app/input.h"
 #include "app/scene.h"
 #include "records/records.h"
+#include "records/settings.h"
+#include "run/ghost.h"
 #include "run/play_state.h"
+#include "run/replay_file.h"
+#include "run/run_recording.h"
 #include "world/effects.h"
 #include "world/penguins.h"
 #include "world/tile_map.h"
@@ -20,6 +24,13 @@ struct GameState {
     PenguinTable penguins;
     EffectTable effects{};
     Scene scene = Scene::Title;
+    Settings settings;
+    // The inputs of the run being played, for its replay.
+    RunRecording recording;
+    // The best run of the stage, running beside the real one while the ghost is on.
+    Ghost ghost;
+    // Room to write or read one replay file without allocating in a pass.
+    ReplayBytes replay_bytes;
     // Set by the title menu's quit entry: the program ends with -1 right after the step.
     bool quit_requested = false;
 };

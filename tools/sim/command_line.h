@@ -1,5 +1,6 @@
-// The runner's command line: noruporan-sim [--dir DIR] [--trace FILE] [--shot N=FILE.png]...
-// SCRIPT
+// The runner's command line: noruporan-sim [--dir DIR] [--ghost] [--trace FILE]
+// [--shot N=FILE.png]... SCRIPT, or noruporan-sim [--dir DIR] [--state-hashes FILE]
+// --replay FILE
 #pragma once
 
 #include <string>
@@ -16,8 +17,11 @@ struct CommandLine {
     std::string dir;         // empty: the current folder
     std::string trace_path;  // empty: no trace; "-": standard output
     std::vector<ShotRequest> shots;
-    std::string script_path;  // "-": standard input
-    std::string error;        // empty when the command line is usable
+    std::string script_path;        // "-": standard input; empty with --replay
+    bool ghost = false;             // the ghost on, whatever the settings file says
+    std::string replay_path;        // a replay to check instead of a script
+    std::string state_hashes_path;  // with --replay: where the per-pass state hashes go
+    std::string error;              // empty when the command line is usable
 };
 
 // Reads the arguments after the program name.

@@ -13,6 +13,7 @@
 #include "app/platform.h"
 #include "app/platform_headless.h"
 #include "command_line.h"
+#include "replay_check.h"
 #include "script.h"
 #include "trace.h"
 
@@ -162,6 +163,16 @@ int main(int argc, char** argv) {
     if (!command.error.empty()) {
         return refuse(command.error + " (" + usage_text() + ")");
     }
+    if (!command.replay_path.empty()) {
+        const std::string replay = from_start_folder(command.replay_path);
+        const std::string hashes = command.state_hashes_path.empty()
+                                       ? std::string()
+                                       : from_start_folder(command.state_hashes_path);
+        if (!command.dir.empty() && chdir(command.dir.c_str()) != 0) {
+            return refuse("cannot run in the folder \"" + command.dir + "\"");
+        }
+        return check_replay(replay, hashes);
+    }
     std::string script_text;
     if (!read_script_file(command.script_path, script_text)) {
         return refuse("cannot read the script \"" + command.script_path + "\"");
@@ -194,6 +205,10 @@ int main(int argc, char** argv) {
         trace.close();
         std::fprintf(stderr, "noruporan-sim: the platform did not start\n");
         return -1;
+    }
+    if (command.ghost) {
+        // Shown as the game would with the ghost chosen, without keeping the choice.
+        game->settings.ghost = true;
     }
     const RunResult result = run_script(*game, script, shots, trace);
     for (const ShotRequest& shot : shots) {
