@@ -12,17 +12,14 @@ constexpr unsigned char kMagic[8] = {'N', 'R', 'P', 'R', 'E', 'P', 'L', 'Y'};
 constexpr std::size_t kRunBytes = 2 + 1 + 4;
 constexpr int kLongestRun = 0xffff;
 
-std::size_t start_state_bytes() {
+constexpr std::size_t start_state_bytes() {
     std::size_t size = 0;
-    PlayState play;
+    PlayState play{};
     visit_play_fields(play, [&size](const char*, const auto& field) { size += sizeof field; });
     return size;
 }
-
-std::size_t header_bytes() {
-    // magic, version, stage, stage hash, clear time, start state, pass count, run count
-    return 8 + 2 + 2 + 8 + 3 * 4 + start_state_bytes() + 4 + 4;
-}
+static_assert(start_state_bytes() == kReplayStartStateBytes, "the start state's size is fixed");
+static_assert(kRunBytes == 7, "a run is its length, its keys and its pad bits");
 
 // Appends little-endian values into a fixed buffer; remembers when it ran out of room.
 class Writer {
@@ -130,10 +127,6 @@ bool header_is_writable(const ReplayHeader& header) {
 }
 
 }  // namespace
-
-std::size_t max_replay_bytes() {
-    return header_bytes() + kRunBytes * kMaxRecordedPasses + 8 + 8;
-}
 
 std::size_t encode_replay(const ReplayHeader& header, const RunInput* inputs, unsigned char* out,
                           std::size_t capacity) {

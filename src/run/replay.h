@@ -37,8 +37,14 @@ struct Replay {
     std::vector<RunInput> inputs = std::vector<RunInput>(kMaxRecordedPasses);
 };
 
-// The largest file a replay of kMaxRecordedPasses passes can take.
-std::size_t max_replay_bytes();
+// Bytes of the start state: eleven doubles, eighteen ints and six flags.
+constexpr std::size_t kReplayStartStateBytes = 11 * 8 + 18 * 4 + 6;
+
+// The largest file a replay of kMaxRecordedPasses passes can take: the header, seven bytes
+// for each run of at least one pass, the goal hash and the checksum.
+constexpr std::size_t max_replay_bytes() {
+    return 8 + 2 + 2 + 8 + 3 * 4 + kReplayStartStateBytes + 4 + 4 + 7 * kMaxRecordedPasses + 8 + 8;
+}
 
 // Why a file is not a replay this game can play.
 enum class ReplayError {

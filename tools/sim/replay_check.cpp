@@ -88,6 +88,7 @@ int check_replay(const std::string& path, const std::string& trail_path) {
                 header.time.minutes, header.time.seconds, header.time.tenths);
     if (goal_pass == 0) {
         std::printf("the goal was not reached in %d passes\n", header.passes);
+        std::printf("the replay does not reproduce its run\n");
         return kReplayDiffers;
     }
     if (goal_pass != header.passes) {
