@@ -25,6 +25,9 @@ struct GameState {
     EffectTable effects{};
     Scene scene = Scene::Title;
     Settings settings;
+    // Latch of the ghost key G on the stage-select screen; not a menu field, so the trace,
+    // which lists the menu's fields, stays as it was.
+    int ghost_latch = 0;
     // The inputs of the run being played, for its replay.
     RunRecording recording;
     // The best run of the stage, running beside the real one while the ghost is on.

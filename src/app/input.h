@@ -61,7 +61,6 @@ struct MenuState {
     int selected_stage = 1;  // chosen stage, 1..3
     int stage_step = 0;      // press counter of the stage-select screen
     int fade_timer = 0;      // frame counter of the return to stage select
-    int ghost_latch = 0;     // latch of the ghost key on the stage-select screen
 };
 
 // Hands every field of MenuState to visit(name, pointer to member), in declaration order:

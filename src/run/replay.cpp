@@ -15,7 +15,7 @@ constexpr int kLongestRun = 0xffff;
 constexpr std::size_t start_state_bytes() {
     std::size_t size = 0;
     PlayState play{};
-    visit_play_fields(play, [&size](const char*, const auto& field) { size += sizeof field; });
+    visit_play_values(play, [&size](const char*, const auto& field) { size += sizeof field; });
     return size;
 }
 static_assert(start_state_bytes() == kReplayStartStateBytes, "the start state's size is fixed");
@@ -105,7 +105,7 @@ ReplayCheck fail(ReplayError error, std::size_t offset, std::uint64_t value = 0)
 // The start state's fields; false when a flag holds something other than 0 or 1.
 bool read_start_state(Reader& reader, PlayState& play) {
     bool flags_ok = true;
-    visit_play_fields(play, [&reader, &flags_ok](const char*, auto& field) {
+    visit_play_values(play, [&reader, &flags_ok](const char*, auto& field) {
         using Field = std::remove_reference_t<decltype(field)>;
         if constexpr (std::is_same_v<Field, double>) {
             const std::uint64_t bits = reader.unsigned_value(8);
@@ -151,7 +151,7 @@ std::size_t encode_replay(const ReplayHeader& header, const RunInput* inputs, un
     writer.field(header.time.minutes);
     writer.field(header.time.seconds);
     writer.field(header.time.tenths);
-    visit_play_fields(header.start,
+    visit_play_values(header.start,
                       [&writer](const char*, const auto& field) { writer.field(field); });
     writer.unsigned_value(static_cast<std::uint32_t>(header.passes), 4);
     writer.unsigned_value(static_cast<std::uint32_t>(run_count), 4);

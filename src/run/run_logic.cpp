@@ -21,7 +21,6 @@ RunStepEnd step_run_logic(PlayState& play, PenguinTable& penguins, EffectTable& 
                           const TileMap& tile_map, const RunInput& input) {
     const Assets silent{};
     RunStepEnd end;
-    end.scene = Run;
 
     tick_race_clock(play);
     advance_scroll(play);
@@ -54,13 +53,13 @@ RunStepEnd step_run_logic(PlayState& play, PenguinTable& penguins, EffectTable& 
     tick_damage_timers(play);
     if (past_goal_line(play)) {
         end.goal = true;
-        end.scene = StageClear;
+        end.scene = Scene::StageClear;
     }
     if (play.hp < 1) {
         count_death_sequence(play, end.scene);
     }
     if (run_control_held(kPause, input) && play.hp >= 1) {
-        end.scene = Pause;
+        end.scene = Scene::Pause;
     }
     return end;
 }

@@ -3,6 +3,7 @@
 // and a replay is checked with it headless.
 #pragma once
 
+#include "app/scene.h"
 #include "run/run_input.h"
 #include "run/run_state.h"
 #include "world/tile_map.h"
@@ -11,7 +12,7 @@
 // would go to (Run when it stays).
 struct RunStepEnd {
     bool goal = false;
-    int scene = 0;
+    Scene scene = Scene::Run;
 };
 
 // One Run pass on the world with this input; the map is only read.

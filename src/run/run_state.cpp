@@ -70,7 +70,7 @@ void StateHash::add(bool value) {
 std::uint64_t hash_run_state(const PlayState& play, const PenguinTable& penguins,
                              const EffectTable& effects) {
     StateHash hash;
-    visit_play_fields(play, [&hash](const char*, const auto& field) { hash.add(field); });
+    visit_play_values(play, [&hash](const char*, const auto& field) { hash.add(field); });
     for (int slot = 0; slot < PENGUIN_SLOTS; ++slot) {
         add_penguin(hash, penguins, slot);
     }
@@ -83,7 +83,7 @@ std::uint64_t hash_run_state(const PlayState& play, const PenguinTable& penguins
 void hash_run_state_parts(const PlayState& play, const PenguinTable& penguins,
                           const EffectTable& effects, std::uint32_t (&parts)[kRunStatePartCount]) {
     int index = 0;
-    visit_play_fields(play, [&parts, &index](const char*, const auto& field) {
+    visit_play_values(play, [&parts, &index](const char*, const auto& field) {
         StateHash hash;
         hash.add(field);
         parts[index++] = fold(hash.value());
@@ -111,7 +111,7 @@ void run_state_part_name(int index, char* out, std::size_t size) {
     if (index < kPlayFieldCount) {
         int at = 0;
         PlayState play;
-        visit_play_fields(play, [&](const char* name, const auto&) {
+        visit_play_values(play, [&](const char* name, const auto&) {
             if (at++ == index) {
                 std::snprintf(out, size, "%s", name);
             }
@@ -130,7 +130,7 @@ namespace {
 constexpr int count_play_fields() {
     PlayState play{};
     int count = 0;
-    visit_play_fields(play, [&count](const char*, auto&) { ++count; });
+    visit_play_values(play, [&count](const char*, auto&) { ++count; });
     return count;
 }
 static_assert(count_play_fields() == kPlayFieldCount, "kPlayFieldCount must match the list");

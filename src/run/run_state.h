@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "run/play_state.h"
 #include "world/effects.h"
@@ -17,49 +18,31 @@ struct RunWorld {
     EffectTable effects{};
 };
 
-// Calls visit(name, field) for every field of the play state, in the trace's order, then
-// for the afterimage's fields except its picture (a handle, not state). Works on a const
-// or a mutable play state; the field is a double, int, bool or std::int32_t reference.
+// Calls visit(name, value) for every value of the play state, in the order of
+// visit_play_fields, with the afterimage taken apart into its fields except its picture (a
+// handle, not state). Works on a const or a mutable play state; the value is a double, int
+// or bool reference.
 template <class Play, class Visitor>
-constexpr void visit_play_fields(Play& play, Visitor&& visit) {
-    visit("scroll_x", play.scroll_x);
-    visit("scroll_speed", play.scroll_speed);
-    visit("hero_x", play.hero_x);
-    visit("hero_y", play.hero_y);
-    visit("hero_vx", play.hero_vx);
-    visit("hero_vy", play.hero_vy);
-    visit("on_ground", play.on_ground);
-    visit("jump_latch", play.jump_latch);
-    visit("hp", play.hp);
-    visit("attacking", play.attacking);
-    visit("attack_timer", play.attack_timer);
-    visit("attack_ready", play.attack_ready);
-    visit("attack_latch", play.attack_latch);
-    visit("hurt", play.hurt);
-    visit("hurt_timer", play.hurt_timer);
-    visit("knockback", play.knockback);
-    visit("knockback_timer", play.knockback_timer);
-    visit("squeeze_guard", play.squeeze_guard);
-    visit("squeeze_timer", play.squeeze_timer);
-    visit("at_left_edge", play.at_left_edge);
-    visit("blocked_right", play.blocked_right);
-    visit("time_frames", play.time_frames);
-    visit("time_tenths", play.time_tenths);
-    visit("time_seconds", play.time_seconds);
-    visit("time_minutes", play.time_minutes);
-    visit("death_timer", play.death_timer);
-    visit("clear_timer", play.clear_timer);
-    visit("afterimage.x", play.afterimage.x);
-    visit("afterimage.y", play.afterimage.y);
-    visit("afterimage.vx", play.afterimage.vx);
-    visit("afterimage.vy", play.afterimage.vy);
-    visit("afterimage.active", play.afterimage.active);
-    visit("afterimage.age", play.afterimage.age);
-    visit("afterimage.lifetime", play.afterimage.lifetime);
-    visit("afterimage.angle", play.afterimage.angle);
+constexpr void visit_play_values(Play& play, Visitor&& visit) {
+    visit_play_fields([&play, &visit](const char* name, auto member) {
+        auto& field = play.*member;
+        using Field = std::remove_cv_t<std::remove_reference_t<decltype(field)>>;
+        if constexpr (std::is_same_v<Field, Effect>) {
+            visit("afterimage.x", field.x);
+            visit("afterimage.y", field.y);
+            visit("afterimage.vx", field.vx);
+            visit("afterimage.vy", field.vy);
+            visit("afterimage.active", field.active);
+            visit("afterimage.age", field.age);
+            visit("afterimage.lifetime", field.lifetime);
+            visit("afterimage.angle", field.angle);
+        } else {
+            visit(name, field);
+        }
+    });
 }
 
-// How many fields visit_play_fields visits.
+// How many values visit_play_values visits.
 constexpr int kPlayFieldCount = 35;
 
 // FNV-1a, 64 bits: the same bytes give the same hash on every machine and every build.

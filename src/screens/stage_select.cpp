@@ -14,13 +14,13 @@ namespace {
 // write only means it is not kept.
 void toggle_ghost_on_key(GameState& game) {
     if (IsKeyDown(Key::G) == 0) {
-        game.menu.ghost_latch = 0;
+        game.ghost_latch = 0;
         return;
     }
-    if (game.menu.ghost_latch != 0) {
+    if (game.ghost_latch != 0) {
         return;
     }
-    game.menu.ghost_latch = 1;
+    game.ghost_latch = 1;
     game.settings.ghost = !game.settings.ghost;
     StartSound(game.assets.snd_move, kSoundOnce);
     save_settings(game.settings);
