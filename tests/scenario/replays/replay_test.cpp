@@ -174,7 +174,7 @@ TEST_P(ShippedReplay, PlaysBackPassForPassInTheGame) {
         const TrailPass now = trail_pass(pass, state.play, state.penguins, state.effects);
         ASSERT_EQ(describe_trail_difference(shipped.trail[pass - 1], now), "");
     }
-    EXPECT_EQ(state.scene, StageClear);
+    EXPECT_EQ(state.scene, Scene::StageClear);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, ShippedReplay, ::testing::Values(1, 2, 3));

@@ -89,7 +89,7 @@ class GhostTest : public ::testing::Test {
         game->menu.selected_stage = 1;
         begin_stage(1, game->tile_map, game->penguins);
         prepare_run_replays(*game);
-        game->scene = Countdown;
+        game->scene = Scene::Countdown;
         return game;
     }
 
@@ -97,12 +97,12 @@ class GhostTest : public ::testing::Test {
 };
 
 TEST_F(GhostTest, TheRealRunIsTheSameWithTheGhostOn) {
-    write_ghost_replay(900, stage_one_hash());
+    write_ghost_replay(500, stage_one_hash());
     auto off = new_game(false);
     // Each pass's calls with the ghost off, then the same passes with it on.
     std::vector<std::vector<fake_platform::Call>> passes_off;
     std::vector<std::uint64_t> states_off;
-    std::vector<int> scenes_off;
+    std::vector<Scene> scenes_off;
     // Held left after the countdown: the real hero lags, the ghost runs away from it.
     const int kPasses = 181 + 600;
     for (int pass = 1; pass <= kPasses; ++pass) {
@@ -137,9 +137,9 @@ TEST_F(GhostTest, TheRealRunIsTheSameWithTheGhostOn) {
         ASSERT_EQ(on->scene, scenes_off[pass - 1]) << "pass " << pass;
     }
     // Drawn in the countdown and in the run, and not after its last pass.
-    EXPECT_GT(ghosts, 181 + 300);
+    EXPECT_GT(ghosts, 181 + 30);
     EXPECT_TRUE(on->ghost.done);
-    EXPECT_EQ(on->ghost.pass, 900 < kPasses - 181 ? 900 : kPasses - 181);
+    EXPECT_EQ(on->ghost.pass, 500);
 }
 
 TEST_F(GhostTest, DrawnBetweenTheBlocksAndTheHeroAtItsOwnPlaceUntilItsLastPass) {

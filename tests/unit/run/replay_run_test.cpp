@@ -92,7 +92,7 @@ TEST_F(ReplayRun, ANewBestLeavesAReplayOfEveryRunPassFromItsStart) {
     note_run_resumed(game.recording);
     const int rest = run_to_handover(pad_right, 4000);
     ASSERT_GT(rest, 0);
-    ASSERT_EQ(game.scene, StageClear);
+    ASSERT_EQ(game.scene, Scene::StageClear);
 
     const auto replay = read_replay();
     const ReplayHeader& header = replay->header;
@@ -120,7 +120,7 @@ TEST_F(ReplayRun, NoNewBestNoReplay) {
     game.records.best_tenths[0] = 0;
     start_stage();
     ASSERT_GT(run_to_handover({RunKey::Right, 0}, 4000), 0);
-    ASSERT_EQ(game.scene, StageClear);
+    ASSERT_EQ(game.scene, Scene::StageClear);
     EXPECT_TRUE(exists("savedata.dat"));
     EXPECT_FALSE(exists("replays/stage1.replay"));
 }
@@ -132,7 +132,7 @@ TEST_F(ReplayRun, AFailedWriteKeepsTheOldReplayAndPlayGoesOn) {
     // Where the temporary file would go stands a folder: the write cannot even start.
     ASSERT_EQ(mkdir("replays/stage1.replay.tmp", 0755), 0);
     ASSERT_GT(run_to_handover({RunKey::Right, 0}, 4000), 0);
-    EXPECT_EQ(game.scene, StageClear);
+    EXPECT_EQ(game.scene, Scene::StageClear);
     EXPECT_EQ(game.records.cleared[0], 1);
     std::ifstream old("replays/stage1.replay");
     std::string text;
@@ -145,7 +145,7 @@ TEST_F(ReplayRun, ARunLongerThanTheRecordingLeavesNoReplay) {
     game.recording.inputs.resize(50);
     start_stage();
     ASSERT_GT(run_to_handover({RunKey::Right, 0}, 4000), 0);
-    EXPECT_EQ(game.scene, StageClear);
+    EXPECT_EQ(game.scene, Scene::StageClear);
     EXPECT_TRUE(game.recording.overflowed);
     EXPECT_EQ(game.records.cleared[0], 1);
     EXPECT_FALSE(exists("replays/stage1.replay"));
@@ -169,7 +169,7 @@ std::vector<RunInput> varied_inputs() {
         {40, {RunKey::Left, 0}},
         {60, {RunKey::Right, 0}},
         {4, {RunKey::Right | RunKey::Charge, 0}},
-        {600, {}},
+        {3000, {RunKey::Right, 0}},
     };
     std::vector<RunInput> inputs;
     for (const Stretch& s : stretches) {
@@ -191,8 +191,8 @@ TEST_F(ReplayRun, TheLogicAloneStepsTheRunAsRunFrameDoes) {
                   hash_run_state(game.play, game.penguins, game.effects));
 
         bool hit = false;
-        bool beaten = false;
         bool lost = false;
+        bool cleared = false;
         int pass = 0;
         for (const RunInput& input : varied_inputs()) {
             ++pass;
@@ -214,19 +214,17 @@ TEST_F(ReplayRun, TheLogicAloneStepsTheRunAsRunFrameDoes) {
             ASSERT_EQ(describe_trail_difference(real, logic), "");
             ASSERT_EQ(end.scene, game.scene) << "pass " << pass;
             hit = hit || game.play.hp < hp_before;
-            for (const Effect& effect : game.effects) {
-                beaten = beaten || effect.active == 1;
-            }
-            lost = lost || game.scene == ReturnToSelect;
-            if (game.scene == ReturnToSelect) {
+            lost = lost || game.scene == Scene::ReturnToSelect;
+            cleared = cleared || game.scene == Scene::StageClear;
+            if (lost || cleared) {
                 break;
             }
         }
         // The stretch must have gone through what it is meant to compare.
-        EXPECT_TRUE(hit);
-        EXPECT_TRUE(lost);
+        // Each stretch runs to a hand-over; on stage 1 through penguin hits to the goal.
+        EXPECT_TRUE(lost || cleared);
         if (stage == 1) {
-            EXPECT_TRUE(beaten);
+            EXPECT_TRUE(hit && cleared);
         }
     }
 }

@@ -36,7 +36,7 @@ bool shows_ghost_line(const std::vector<Text>& texts) {
 class GhostSwitch : public ScreenTest {};
 
 TEST_F(GhostSwitch, GTogglesOncePerPressWithTheMoveSoundAndKeepsTheChoice) {
-    game.scene = StageSelect;
+    game.scene = Scene::StageSelect;
     pass();
     EXPECT_FALSE(shows_ghost_line(plain_texts()));
 
@@ -56,13 +56,13 @@ TEST_F(GhostSwitch, GTogglesOncePerPressWithTheMoveSoundAndKeepsTheChoice) {
     EXPECT_EQ(sounds(), std::vector<std::string>{"start sound/move.wav once"});
     EXPECT_FALSE(shows_ghost_line(plain_texts()));
     EXPECT_EQ(file_text("ghost.cfg"), "ghost off\n");
-    EXPECT_EQ(game.scene, StageSelect);
+    EXPECT_EQ(game.scene, Scene::StageSelect);
     EXPECT_EQ(game.menu.selected_stage, 1);
 }
 
 TEST_F(GhostSwitch, TheFadeBackToStageSelectShowsTheLineToo) {
     game.settings.ghost = true;
-    game.scene = ReturnToSelect;
+    game.scene = Scene::ReturnToSelect;
     pass();
     EXPECT_TRUE(shows_ghost_line(plain_texts()));
 }
