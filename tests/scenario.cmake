@@ -30,7 +30,8 @@ target_include_directories(test_sim_runner PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/scenario ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(test_sim_runner PRIVATE noruporan_test_png noruporan_test_scratch GTest::gtest_main)
 target_compile_definitions(test_sim_runner PRIVATE
-  NORUPORAN_SIM_PATH="$<TARGET_FILE:noruporan-sim>" NORUPORAN_RUN_FOLDER="${RUN_DIR}")
+  NORUPORAN_SIM_PATH="$<TARGET_FILE:noruporan-sim>" NORUPORAN_RUN_FOLDER="${RUN_DIR}"
+  NORUPORAN_TESTS_FOLDER="${CMAKE_CURRENT_SOURCE_DIR}")
 add_dependencies(test_sim_runner noruporan-sim)
 gtest_discover_tests(test_sim_runner WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   DISCOVERY_TIMEOUT 60)

@@ -45,6 +45,7 @@ int start_up(GameState& game) {
 void enter_title(GameState& game) {
     game.scene = Scene::Title;
     load_records(game.records);
+    load_settings(game.settings);
     StartSound(game.assets.snd_title, kSoundLoop);
 }
 

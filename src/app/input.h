@@ -12,6 +12,7 @@ constexpr int Escape = 1;
 constexpr int One = 2;
 constexpr int S = 31;
 constexpr int D = 32;
+constexpr int G = 34;
 constexpr int Z = 44;
 constexpr int X = 45;
 constexpr int Space = 57;

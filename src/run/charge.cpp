@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/input.h"
 #include "app/platform.h"
 #include "run/damage.h"
 
@@ -17,6 +16,11 @@ constexpr double kBeatBonus = 1.0;
 }  // namespace
 
 void update_charge_dash(PlayState& play, int hero_image) {
+    move_charge_dash(play, hero_image);
+    draw_afterimage(play.afterimage);
+}
+
+void move_charge_dash(PlayState& play, int hero_image) {
     // Runs after the vertical update, so gravity has no hold on a dash.
     play.hero_vx = play.scroll_speed + kDashAhead;
     play.hero_vy = 0.0;
@@ -30,7 +34,6 @@ void update_charge_dash(PlayState& play, int hero_image) {
         trail.angle = 0.0;
         trail.image = hero_image;
     }
-    draw_afterimage(play.afterimage);
 }
 
 void draw_afterimage(const Effect& afterimage) {
@@ -42,10 +45,10 @@ void draw_afterimage(const Effect& afterimage) {
     SetBlend(0, 255);
 }
 
-void update_charge_button(PlayState& play, int pad, int charge_sound) {
-    release_latch(play.attack_latch, kCharge, pad);
-    if (fresh_press(play.attack_latch, kCharge, pad) && !play.attacking && play.attack_ready == 1 &&
-        !play.knockback && play.hp >= 1) {
+void update_charge_button(PlayState& play, const RunInput& input, int charge_sound) {
+    release_run_latch(play.attack_latch, kCharge, input);
+    if (fresh_run_press(play.attack_latch, kCharge, input) && !play.attacking &&
+        play.attack_ready == 1 && !play.knockback && play.hp >= 1) {
         play.attack_latch = 1;
         play.attacking = true;
         StartSound(charge_sound, kSoundOnce);

@@ -91,9 +91,29 @@ void death_motion(PlayState& play) {
     play.hero_y -= 1.0;
 }
 
-void step_death_sequence(PlayState& play, double screen_x, Scene& scene, const Assets& assets) {
+namespace {
+
+void start_death_frame(PlayState& play) {
     play.death_timer += 1;
     play.scroll_speed = 0.0;
+}
+
+void end_death_frame(PlayState& play, Scene& scene) {
+    if (play.death_timer > kHandOver) {
+        scene = Scene::ReturnToSelect;
+        play.death_timer = 0;
+    }
+}
+
+}  // namespace
+
+void count_death_sequence(PlayState& play, Scene& scene) {
+    start_death_frame(play);
+    end_death_frame(play, scene);
+}
+
+void step_death_sequence(PlayState& play, double screen_x, Scene& scene, const Assets& assets) {
+    start_death_frame(play);
     if (play.death_timer == 1) {
         HaltSound(assets.snd_stage);
         StartSound(assets.snd_dead, kSoundOnce);
@@ -107,8 +127,5 @@ void step_death_sequence(PlayState& play, double screen_x, Scene& scene, const A
         const int brightness = 255 + ((kFadeStart - play.death_timer) * 255) / 10;
         SetTint(brightness, brightness, brightness);
     }
-    if (play.death_timer > kHandOver) {
-        scene = Scene::ReturnToSelect;
-        play.death_timer = 0;
-    }
+    end_death_frame(play, scene);
 }

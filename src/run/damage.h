@@ -28,3 +28,7 @@ void death_motion(PlayState& play);
 // One frame of the death sequence: music, angel ring, fade and the hand-over to
 // ReturnToSelect. The fade's tint is left in force on purpose.
 void step_death_sequence(PlayState& play, double screen_x, Scene& scene, const Assets& assets);
+
+// The death sequence's frame without sound or drawing: its timer, the stopped scroll and
+// the hand-over to ReturnToSelect.
+void count_death_sequence(PlayState& play, Scene& scene);

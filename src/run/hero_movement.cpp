@@ -1,6 +1,5 @@
 #include "run/hero_movement.h"
 
-#include "app/input.h"
 #include "app/platform.h"
 #include "run/scroll.h"
 #include "world/collision.h"
@@ -17,9 +16,9 @@ constexpr double kEarlyRelease = -7.0;
 
 }  // namespace
 
-void steer_hero(PlayState& play, int pad) {
+void steer_hero(PlayState& play, const RunInput& input) {
     const double s = play.scroll_speed;
-    if (control_held(kRight, pad)) {
+    if (run_control_held(kRight, input)) {
         // The snap makes a turn from running left take effect at once.
         if (play.hero_vx < -s) {
             play.hero_vx = -s;
@@ -29,7 +28,7 @@ void steer_hero(PlayState& play, int pad) {
             play.hero_vx = s + kRunAhead;
         }
     }
-    if (control_held(kLeft, pad)) {
+    if (run_control_held(kLeft, input)) {
         if (play.hero_vx > s) {
             play.hero_vx = s;
         } else if (play.hero_vx > kLeftLimit) {
@@ -40,9 +39,9 @@ void steer_hero(PlayState& play, int pad) {
     }
     // Friction looks at the keys and the pad apart: both arrow keys down still count as
     // "no direction", both pad bits do not.
-    const bool pad_direction = (pad & (PadBit::Left | PadBit::Right)) != 0;
-    const bool left_key = IsKeyDown(Key::Left) != 0;
-    const bool right_key = IsKeyDown(Key::Right) != 0;
+    const bool pad_direction = (input.pad & (PadBit::Left | PadBit::Right)) != 0;
+    const bool left_key = run_key_down(input, Key::Left);
+    const bool right_key = run_key_down(input, Key::Right);
     if (!pad_direction && left_key == right_key) {
         if (play.hero_vx > kDeadBand) {
             play.hero_vx -= kStep;
@@ -54,9 +53,9 @@ void steer_hero(PlayState& play, int pad) {
     }
 }
 
-void update_vertical(PlayState& play, int pad, int jump_sound) {
-    release_latch(play.jump_latch, kJump, pad);
-    if (play.on_ground == 1 && fresh_press(play.jump_latch, kJump, pad)) {
+void update_vertical(PlayState& play, const RunInput& input, int jump_sound) {
+    release_run_latch(play.jump_latch, kJump, input);
+    if (play.on_ground == 1 && fresh_run_press(play.jump_latch, kJump, input)) {
         if (play.hp >= 1) {
             StartSound(jump_sound, kSoundOnce);
         }
@@ -69,7 +68,7 @@ void update_vertical(PlayState& play, int pad, int jump_sound) {
         return;
     }
     // Gravity acts already in the frame of the jump, so the first rise is 14.2 pixels.
-    if (!control_held(kJump, pad) && play.hero_vy < kEarlyRelease) {
+    if (!run_control_held(kJump, input) && play.hero_vy < kEarlyRelease) {
         play.hero_vy = kEarlyRelease;
     }
     fall_one_frame(play.hero_vy);

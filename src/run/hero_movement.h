@@ -2,13 +2,14 @@
 #pragma once
 
 #include "run/play_state.h"
+#include "run/run_input.h"
 #include "world/tile_map.h"
 
 // Left, right and friction on hero_vx, relative to the scroll speed.
-void steer_hero(PlayState& play, int pad);
+void steer_hero(PlayState& play, const RunInput& input);
 
 // Jump start (with its sound while alive), early-release clamp, gravity and fall cap.
-void update_vertical(PlayState& play, int pad, int jump_sound);
+void update_vertical(PlayState& play, const RunInput& input, int jump_sound);
 
 // Clears the edge flags, moves the hero by its velocity against the blocks, then holds it
 // on the screen.

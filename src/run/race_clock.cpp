@@ -41,16 +41,21 @@ void tick_race_clock(PlayState& play) {
     }
 }
 
-void check_goal(PlayState& play, int selected_stage, RecordTable& records, Scene& scene,
-                const Assets& assets, RecordWriter* writer) {
+bool past_goal_line(const PlayState& play) {
     // The line is tested whatever hp is: a dead hero swaying across it clears the stage.
-    if (!(play.hero_x > GOAL_LINE)) {
-        return;
+    return play.hero_x > GOAL_LINE;
+}
+
+bool check_goal(PlayState& play, int selected_stage, RecordTable& records, Scene& scene,
+                const Assets& assets, RecordWriter* writer) {
+    if (!past_goal_line(play)) {
+        return false;
     }
     HaltSound(assets.snd_stage);
     StartSound(assets.snd_clear, kSoundOnce);
     const int k = selected_stage - 1;
-    if (beats_record(play, records, k)) {
+    const bool new_best = beats_record(play, records, k);
+    if (new_best) {
         records.best_tenths[k] = play.time_tenths;
         records.best_seconds[k] = play.time_seconds;
         records.best_minutes[k] = play.time_minutes;
@@ -60,4 +65,5 @@ void check_goal(PlayState& play, int selected_stage, RecordTable& records, Scene
     // The table in memory is already updated; the disk is left to the writer's thread.
     save_records_with(writer, records);
     scene = Scene::StageClear;
+    return new_best;
 }

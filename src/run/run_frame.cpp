@@ -7,6 +7,8 @@
 #include "run/hero_movement.h"
 #include "run/race_clock.h"
 #include "run/run_display.h"
+#include "run/run_input.h"
+#include "run/run_replays.h"
 #include "run/scroll.h"
 #include "world/world_draw.h"
 
@@ -35,13 +37,15 @@ void run_penguin_pass(GameState& game) {
 void run_frame(GameState& game) {
     PlayState& play = game.play;
     const Assets& assets = game.assets;
-    const int pad = game.pad;
+    // The run reads its keys once, from the record that is kept for the replay.
+    const RunInput input = sample_run_input(game.pad);
+    record_run_pass(game.recording, input);
 
     tick_race_clock(play);
     draw_background(assets, play.scroll_x);  // still the previous frame's scroll
     advance_scroll(play);
-    steer_hero(play, pad);
-    update_vertical(play, pad, assets.snd_jump);
+    steer_hero(play, input);
+    update_vertical(play, input, assets.snd_jump);
     if (play.knockback && play.hp >= 1) {
         apply_knockback(play);
     }
@@ -59,22 +63,25 @@ void run_frame(GameState& game) {
     apply_speed_zones(play, screen_x);
     check_fall_out(play);
     check_squeeze(play, game.tile_map, assets.snd_damage);
-    update_charge_button(play, pad, assets.snd_attack);
+    update_charge_button(play, input, assets.snd_attack);
     run_penguin_pass(game);
     tick_damage_timers(play);
     draw_goal_flag(assets, play.scroll_x);
     draw_blocks(assets, game.tile_map, play.scroll_x);
+    // The ghost has its own run: stepping it here changes nothing of the real one.
+    step_ghost(game.ghost, game.tile_map);
+    draw_ghost(game.ghost, play.scroll_x, assets.img_hero);
     if (play.time_seconds < 1) {
         draw_go_sign(assets);
     }
     draw_hero(play, screen_x, assets);
-    check_goal(play, game.menu.selected_stage, game.records, game.scene, assets,
-               game.record_writer);
+    const bool new_best = check_goal(play, game.menu.selected_stage, game.records, game.scene,
+                                     assets, game.record_writer);
     if (play.hp < 1) {
         step_death_sequence(play, screen_x, game.scene, assets);
     }
     // No latch: held in the goal frame, it replaces the hand-over to StageClear.
-    if (control_held(kPause, pad) && play.hp >= 1) {
+    if (run_control_held(kPause, input) && play.hp >= 1) {
         game.scene = Scene::Pause;
     }
     if (play.hp >= 1) {
@@ -82,4 +89,8 @@ void run_frame(GameState& game) {
     }
     draw_race_clock(play, assets);
     draw_speed_text(play, assets);
+    if (new_best) {
+        // After the whole pass, so the replay ends on the state the pass left.
+        save_run_replay(game);
+    }
 }

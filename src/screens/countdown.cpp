@@ -4,6 +4,7 @@
 #include "app/platform.h"
 #include "run/play_state.h"
 #include "run/run_display.h"
+#include "run/run_replays.h"
 #include "screens/screens.h"
 #include "world/geometry.h"
 #include "world/world_draw.h"
@@ -63,6 +64,7 @@ void step_countdown(GameState& game) {
     // The frozen world: one background copy, the blocks and the hero in its plain look.
     draw_background_single(assets, play.scroll_x);
     draw_blocks(assets, game.tile_map, play.scroll_x);
+    draw_ghost(game.ghost, play.scroll_x, assets.img_hero);
     draw_hero_normal(play, hero_screen_x(play), assets);
 
     PrintTextWithFont(480, 50, MakeColor(255, 100, 0), assets.font_hud, "0km/h");
@@ -80,5 +82,6 @@ void step_countdown(GameState& game) {
         StartSound(assets.snd_go, kSoundOnce);
         timer = 0;
         game.scene = Scene::Run;
+        start_run_recording(game);
     }
 }

@@ -2,6 +2,7 @@
 #include "app/game_state.h"
 #include "app/input.h"
 #include "app/platform.h"
+#include "run/run_replays.h"
 #include "run/stage_start.h"
 #include "screens/screens.h"
 #include "world/world_draw.h"
@@ -53,6 +54,7 @@ void step_pause(GameState& game) {
         // the menu next opens, unless it is still held.
         game.scene = Scene::Run;
         latch_run_buttons(game.play);
+        note_run_resumed(game.recording);
         menu.menu_cursor = 1;
     } else if (menu.menu_cursor == RestartRow && decided) {
         HaltSound(assets.snd_stage);
@@ -60,6 +62,7 @@ void step_pause(GameState& game) {
         reset_run(game.play, game.penguins, game.effects);
         game.scene = Scene::Countdown;
         begin_stage(menu.selected_stage, game.tile_map, game.penguins);
+        prepare_run_replays(game);
         menu.menu_cursor = 1;
         latch_run_buttons(game.play);
         menu.decide_latch = 1;

@@ -15,7 +15,8 @@ constexpr int kFadeFrames = 20;
 void step_return_to_select(GameState& game) {
     MenuState& menu = game.menu;
 
-    draw_select_screen(game.assets, menu, game.records, AllClearLine::Off);
+    draw_select_screen(game.assets, menu, game.records, AllClearLine::Off,
+                       ghost_line(game.settings));
 
     menu.fade_timer += 1;
     if (menu.fade_timer == 1) {

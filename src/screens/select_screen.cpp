@@ -6,6 +6,10 @@
 
 namespace {
 
+// In the open sky right of the cannon, clear of the icons, the marks and the key hints.
+constexpr int kGhostLineX = 490;
+constexpr int kGhostLineY = 300;
+
 constexpr const char* kLabels[STAGE_COUNT] = {"1-1", "1-2", "1-3"};
 
 // Left edge of stage n's label and cleared mark; its icon's centre is 30 pixels further.
@@ -24,8 +28,12 @@ bool all_cleared(const RecordTable& records) {
 
 }  // namespace
 
+GhostLine ghost_line(const Settings& settings) {
+    return settings.ghost ? GhostLine::On : GhostLine::Off;
+}
+
 void draw_select_screen(const Assets& assets, const MenuState& menu, const RecordTable& records,
-                        AllClearLine all_clear_line) {
+                        AllClearLine all_clear_line, GhostLine ghost) {
     DrawImageAt(0, 0, assets.img_select_back);
 
     const int stage = menu.selected_stage;
@@ -61,4 +69,8 @@ void draw_select_screen(const Assets& assets, const MenuState& menu, const Recor
     DrawImagePivotXY(20, 380, 0, 0, 1.0, 1.0, 0.0, assets.img_cannon);
 
     DrawImagePivot(stage * 200 - 80, 200, 32, 32, 0.8, 0.0, assets.img_pointer);
+
+    if (ghost == GhostLine::On) {
+        PrintText(kGhostLineX, kGhostLineY, assets.gray, "ゴースト ON");
+    }
 }

@@ -4,11 +4,18 @@
 #include "app/assets.h"
 #include "app/input.h"
 #include "records/records.h"
+#include "records/settings.h"
 
 // Whether the "all stages cleared" line may be drawn (only when every stage is cleared).
 enum class AllClearLine { Off, On };
 
+// Whether the "ghost on" line is drawn.
+enum class GhostLine { Off, On };
+
+// The ghost line that goes with the player's settings.
+GhostLine ghost_line(const Settings& settings);
+
 // Background, best time of the selected stage, cleared marks, icons, labels, the cannon
-// aimed at the selected icon, and the pointer on it.
+// aimed at the selected icon, and the pointer on it; the ghost line while it is on.
 void draw_select_screen(const Assets& assets, const MenuState& menu, const RecordTable& records,
-                        AllClearLine all_clear_line);
+                        AllClearLine all_clear_line, GhostLine ghost = GhostLine::Off);

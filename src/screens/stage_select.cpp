@@ -3,9 +3,30 @@
 #include "app/game_state.h"
 #include "app/input.h"
 #include "app/platform.h"
+#include "run/run_replays.h"
 #include "run/stage_start.h"
 #include "screens/screens.h"
 #include "screens/select_screen.h"
+
+namespace {
+
+// G turns the ghost on and off, once per press; the choice is kept at once, and a failed
+// write only means it is not kept.
+void toggle_ghost_on_key(GameState& game) {
+    if (IsKeyDown(Key::G) == 0) {
+        game.ghost_latch = 0;
+        return;
+    }
+    if (game.ghost_latch != 0) {
+        return;
+    }
+    game.ghost_latch = 1;
+    game.settings.ghost = !game.settings.ghost;
+    StartSound(game.assets.snd_move, kSoundOnce);
+    save_settings(game.settings);
+}
+
+}  // namespace
 
 void step_stage_select(GameState& game) {
     MenuState& menu = game.menu;
@@ -17,6 +38,8 @@ void step_stage_select(GameState& game) {
         StartSound(assets.snd_move, kSoundOnce);
     }
 
+    toggle_ghost_on_key(game);
+
     if (fresh_press(menu.decide_latch, kDecide, game.pad)) {
         StartSound(assets.snd_move, kSoundOnce);
         menu.decide_latch = 1;
@@ -24,6 +47,7 @@ void step_stage_select(GameState& game) {
         // No reset here: the play state already holds its start values, from start-up or
         // from the way back to this screen.
         begin_stage(menu.selected_stage, game.tile_map, game.penguins);
+        prepare_run_replays(game);
         HaltSound(assets.snd_title);
         StartSound(assets.snd_stage, kSoundLoop);
     }
@@ -37,5 +61,5 @@ void step_stage_select(GameState& game) {
         menu.stage_step = 0;
     }
 
-    draw_select_screen(assets, menu, game.records, AllClearLine::On);
+    draw_select_screen(assets, menu, game.records, AllClearLine::On, ghost_line(game.settings));
 }

@@ -38,10 +38,18 @@ void spawn_penguins(PenguinTable& penguins, const TileMap& tile_map) {
 
 void step_penguin(PenguinTable& penguins, int i, const TileMap& tile_map, double scroll_x,
                   int img_penguin) {
+    // A beaten penguin is still moved, only no longer drawn.
+    if (move_penguin(penguins, i, tile_map, scroll_x) && penguins.alive[i] == 1) {
+        DrawImagePivot(static_cast<int>(penguins.x[i] - scroll_x), static_cast<int>(penguins.y[i]),
+                       16, 16, 1.0, 0.0, img_penguin);
+    }
+}
+
+bool move_penguin(PenguinTable& penguins, int i, const TileMap& tile_map, double scroll_x) {
     // Far penguins stay frozen: no gravity, no move, no drawing.
     if (!(scroll_x - kWindowMargin < penguins.x[i] &&
           penguins.x[i] < scroll_x + SCREEN_WIDTH + kWindowMargin)) {
-        return;
+        return false;
     }
     // The collision only ever writes 0 or 1, and a standing penguin's 0 is under the cap.
     if (penguins.grounded[i] == 1) {
@@ -49,11 +57,7 @@ void step_penguin(PenguinTable& penguins, int i, const TileMap& tile_map, double
     } else if (penguins.grounded[i] == 0) {
         fall_one_frame(penguins.vy[i]);
     }
-    // A beaten penguin is still moved, only no longer drawn.
     resolve_tile_collision(tile_map, penguins.x[i], penguins.vx[i], penguins.y[i], penguins.vy[i],
                            penguins.grounded[i]);
-    if (penguins.alive[i] == 1) {
-        DrawImagePivot(static_cast<int>(penguins.x[i] - scroll_x), static_cast<int>(penguins.y[i]),
-                       16, 16, 1.0, 0.0, img_penguin);
-    }
+    return true;
 }

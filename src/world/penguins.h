@@ -23,3 +23,6 @@ void spawn_penguins(PenguinTable& penguins, const TileMap& tile_map);
 // One frame of slot i inside the active window: gravity, collision and drawing.
 void step_penguin(PenguinTable& penguins, int i, const TileMap& tile_map, double scroll_x,
                   int img_penguin);
+
+// step_penguin without the drawing; true when slot i is inside the active window.
+bool move_penguin(PenguinTable& penguins, int i, const TileMap& tile_map, double scroll_x);

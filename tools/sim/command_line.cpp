@@ -32,8 +32,9 @@ bool parse_shot(const std::string& text, ShotRequest& shot) {
 }  // namespace
 
 const char* usage_text() {
-    return "usage: noruporan-sim [--dir DIR] [--data-dir DIR] [--save-dir DIR] [--trace FILE] "
-           "[--shot N=FILE.png]... SCRIPT";
+    return "usage: noruporan-sim [--dir DIR] [--data-dir DIR] [--save-dir DIR] [--ghost] "
+           "[--trace FILE] [--shot N=FILE.png]... SCRIPT, or noruporan-sim [--dir DIR] "
+           "[--state-hashes FILE] --replay FILE";
 }
 
 CommandLine parse_command_line(const std::vector<std::string>& arguments) {
@@ -41,9 +42,14 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
     bool script_given = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        if (argument == "--ghost") {
+            command.ghost = true;
+            continue;
+        }
         const bool takes_value = argument == "--dir" || argument == "--data-dir" ||
                                  argument == "--save-dir" || argument == "--trace" ||
-                                 argument == "--shot";
+                                 argument == "--shot" || argument == "--replay" ||
+                                 argument == "--state-hashes";
         if (takes_value) {
             if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
                 command.error = argument + " needs a value";
@@ -58,6 +64,10 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
                 command.save_dir = value;
             } else if (argument == "--trace") {
                 command.trace_path = value;
+            } else if (argument == "--replay") {
+                command.replay_path = value;
+            } else if (argument == "--state-hashes") {
+                command.state_hashes_path = value;
             } else {
                 ShotRequest shot;
                 if (!parse_shot(value, shot)) {
@@ -81,6 +91,19 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
         }
         command.script_path = argument;
         script_given = true;
+    }
+    if (!command.replay_path.empty()) {
+        // A replay is checked on the run's logic alone: nothing to trace, draw or script.
+        if (script_given) {
+            command.error = "--replay takes no script";
+        } else if (!command.trace_path.empty() || !command.shots.empty() || command.ghost) {
+            command.error = "--replay goes with --dir and --state-hashes only";
+        }
+        return command;
+    }
+    if (!command.state_hashes_path.empty()) {
+        command.error = "--state-hashes goes with --replay";
+        return command;
     }
     if (!script_given) {
         command.error = "no script given";

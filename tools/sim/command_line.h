@@ -1,5 +1,6 @@
 // The runner's command line: noruporan-sim [--dir DIR] [--data-dir DIR] [--save-dir DIR]
-// [--trace FILE] [--shot N=FILE.png]... SCRIPT
+// [--ghost] [--trace FILE] [--shot N=FILE.png]... SCRIPT, or noruporan-sim [--dir DIR]
+// [--state-hashes FILE] --replay FILE
 #pragma once
 
 #include <string>
@@ -18,8 +19,11 @@ struct CommandLine {
     std::string save_dir;    // empty: the run folder, or the per-user folder
     std::string trace_path;  // empty: no trace; "-": standard output
     std::vector<ShotRequest> shots;
-    std::string script_path;  // "-": standard input
-    std::string error;        // empty when the command line is usable
+    std::string script_path;        // "-": standard input; empty with --replay
+    bool ghost = false;             // the ghost on, whatever the settings file says
+    std::string replay_path;        // a replay to check instead of a script
+    std::string state_hashes_path;  // with --replay: where the per-pass state hashes go
+    std::string error;              // empty when the command line is usable
 };
 
 // Reads the arguments after the program name.

@@ -15,6 +15,7 @@
 #include "command_line.h"
 #include "launch/file_locations.h"
 #include "output_check.h"
+#include "replay_check.h"
 #include "script.h"
 #include "trace.h"
 
@@ -170,6 +171,16 @@ int main(int argc, char** argv) {
     if (!command.error.empty()) {
         return refuse(command.error + " (" + usage_text() + ")");
     }
+    if (!command.replay_path.empty()) {
+        const std::string replay = from_start_folder(command.replay_path);
+        const std::string hashes = command.state_hashes_path.empty()
+                                       ? std::string()
+                                       : from_start_folder(command.state_hashes_path);
+        if (!command.dir.empty() && chdir(command.dir.c_str()) != 0) {
+            return refuse("cannot run in the folder " + quote_path(command.dir));
+        }
+        return check_replay(replay, hashes);
+    }
     // The script is checked whole before anything runs, then read again as it runs, so
     // that its length costs no memory.
     std::string why;
@@ -235,6 +246,10 @@ int main(int argc, char** argv) {
         trace.close();
         std::fprintf(stderr, "noruporan-sim: the platform did not start\n");
         return -1;
+    }
+    if (command.ghost) {
+        // Shown as the game would with the ghost chosen, without keeping the choice.
+        game->settings.ghost = true;
     }
     ScriptReader script(script_file.get());
     const RunResult result = run_script(*game, script, shots, trace);

@@ -16,8 +16,8 @@ struct KeyToken {
 };
 
 constexpr KeyToken kKeyTokens[] = {
-    {"ESC", 1},    {"1", 2},    {"S", 31},     {"D", 32},      {"Z", 44},     {"X", 45},
-    {"SPACE", 57}, {"UP", 200}, {"LEFT", 203}, {"RIGHT", 205}, {"DOWN", 208},
+    {"ESC", 1}, {"1", 2},      {"S", 31},   {"D", 32},     {"Z", 44},      {"X", 45},
+    {"G", 34},  {"SPACE", 57}, {"UP", 200}, {"LEFT", 203}, {"RIGHT", 205}, {"DOWN", 208},
 };
 
 constexpr long long kLargestValue = 0x7fffffff;

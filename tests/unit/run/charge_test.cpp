@@ -149,7 +149,7 @@ class ChargeButton : public run_test::RunTest {
         hold_keys({});
         fake_platform::set_key(Key::X, held);
         game.play.on_ground = on_ground;
-        update_charge_button(game.play, 0, game.assets.snd_attack);
+        update_charge_button(game.play, sample_run_input(0), game.assets.snd_attack);
     }
     void run_out() {
         for (int n = 0; n < 20; ++n) {

@@ -1,0 +1,61 @@
+#include "run/ghost.h"
+
+#include "app/platform.h"
+#include "app/scene.h"
+#include "run/run_logic.h"
+
+namespace {
+
+constexpr int kGhostOpacity = 110;
+constexpr double kHalfBody = 16.0;
+constexpr double kScreenWidth = 640.0;
+
+}  // namespace
+
+void prepare_ghost(Ghost& ghost, bool ghost_on, int stage, bool stage_hash_known,
+                   std::uint64_t stage_hash, const TileMap& tile_map, ReplayBytes& scratch) {
+    ghost.shown = false;
+    ghost.done = false;
+    ghost.pass = 0;
+    if (!ghost_on || !stage_hash_known) {
+        return;
+    }
+    char path[64];
+    replay_path(stage, path, sizeof path);
+    const ReplayCheck check = load_replay(path, ghost.replay, scratch);
+    // A replay of another stage file would run into walls that are no longer there.
+    if (check.error != ReplayError::None || ghost.replay.header.stage != stage ||
+        ghost.replay.header.stage_hash != stage_hash) {
+        return;
+    }
+    start_run_world(ghost.world, ghost.replay.header.start, tile_map);
+    ghost.shown = true;
+}
+
+void step_ghost(Ghost& ghost, const TileMap& tile_map) {
+    if (!ghost.shown || ghost.done) {
+        return;
+    }
+    const RunStepEnd end =
+        step_recorded_pass(ghost.world, tile_map, ghost.replay.inputs[ghost.pass]);
+    ghost.pass += 1;
+    // A pause in the recorded run is only a pass that held the pause key; the ghost goes on.
+    if (end.goal || end.scene == Scene::ReturnToSelect || ghost.pass >= ghost.replay.header.passes) {
+        ghost.done = true;
+    }
+}
+
+void draw_ghost(const Ghost& ghost, double scroll_x, int hero_image) {
+    if (!ghost.shown || ghost.done) {
+        return;
+    }
+    const double screen_x = ghost.world.play.hero_x - scroll_x;
+    const double y = ghost.world.play.hero_y;
+    if (!(screen_x > -kHalfBody && screen_x < kScreenWidth + kHalfBody && y > -kHalfBody &&
+          y < 480.0 + kHalfBody)) {
+        return;
+    }
+    SetBlend(1, kGhostOpacity);
+    DrawImagePivot(static_cast<int>(screen_x), static_cast<int>(y), 16, 16, 1.0, 0.0, hero_image);
+    SetBlend(0, 255);
+}

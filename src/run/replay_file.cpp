@@ -1,0 +1,118 @@
+#include "run/replay_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "records/safe_write.h"
+#include "run/run_state.h"
+
+namespace {
+
+constexpr const char* kReplayFolder = "replays";
+
+// Reads up to capacity bytes; the count read, or -1 on an error. One byte more than
+// capacity is asked for, so a file too large to be a replay shows as such.
+long read_up_to(int descriptor, unsigned char* bytes, std::size_t capacity) {
+    std::size_t got = 0;
+    while (got < capacity) {
+        const ssize_t result = ::read(descriptor, bytes + got, capacity - got);
+        if (result < 0 && errno == EINTR) {
+            continue;
+        }
+        if (result < 0) {
+            return -1;
+        }
+        if (result == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(result);
+    }
+    return static_cast<long>(got);
+}
+
+}  // namespace
+
+void replay_path(int stage, char* out, std::size_t size) {
+    std::snprintf(out, size, "%s/stage%d.replay", kReplayFolder, stage);
+}
+
+bool hash_file(const char* path, std::uint64_t& hash) {
+    const int descriptor = ::open(path, O_RDONLY | O_NONBLOCK);
+    if (descriptor < 0) {
+        return false;
+    }
+    struct stat info;
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        return false;
+    }
+    StateHash state;
+    unsigned char chunk[4096];
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            ok = false;
+            break;
+        }
+        if (got == 0) {
+            break;
+        }
+        state.add_bytes(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(descriptor);
+    hash = state.value();
+    return ok;
+}
+
+bool hash_stage_file(int stage, std::uint64_t& hash) {
+    char path[64];
+    std::snprintf(path, sizeof path, "stage/stage%d.csv", stage);
+    return hash_file(path, hash);
+}
+
+bool save_replay(const ReplayHeader& header, const RunInput* inputs, ReplayBytes& scratch) {
+    const std::size_t size =
+        encode_replay(header, inputs, scratch.bytes.data(), scratch.bytes.size());
+    if (size == 0 || !ensure_folder(kReplayFolder)) {
+        return false;
+    }
+    char path[64];
+    replay_path(header.stage, path, sizeof path);
+    return write_file_safely(path, scratch.bytes.data(), size);
+}
+
+ReplayCheck load_replay(const char* path, Replay& replay, ReplayBytes& scratch) {
+    ReplayCheck check;
+    const int descriptor = ::open(path, O_RDONLY | O_NONBLOCK);
+    if (descriptor < 0) {
+        check.error = errno == ENOENT ? ReplayError::Missing : ReplayError::Unreadable;
+        return check;
+    }
+    struct stat info;
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        check.error = ReplayError::Unreadable;
+        return check;
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > scratch.bytes.size()) {
+        ::close(descriptor);
+        check.error = ReplayError::TooLarge;
+        check.value = static_cast<std::uint64_t>(info.st_size);
+        return check;
+    }
+    const long size = read_up_to(descriptor, scratch.bytes.data(), scratch.bytes.size());
+    ::close(descriptor);
+    if (size < 0) {
+        check.error = ReplayError::Unreadable;
+        return check;
+    }
+    return decode_replay(scratch.bytes.data(), static_cast<std::size_t>(size), replay);
+}

@@ -1,0 +1,232 @@
+// The run's replays inside the game: a new best leaves a replay of exactly the passes
+// played, the logic alone steps the run as run_frame does, and the ghost draws its own run
+// without changing anything of the real one.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/scene.h"
+#include "run/ghost.h"
+#include "run/replay_file.h"
+#include "run/run_frame.h"
+#include "run/run_logic.h"
+#include "run/run_replays.h"
+#include "run/stage_start.h"
+#include "run/state_trail.h"
+#include "run_test_support.h"
+
+namespace {
+
+bool exists(const char* path) {
+    struct stat info;
+    return stat(path, &info) == 0;
+}
+
+// Copies stage n of tests/fixtures/run into the working folder as the game's stage file.
+void copy_fixture_stage(int stage) {
+    mkdir("stage", 0755);
+    const std::string name = "stage" + std::to_string(stage) + ".csv";
+    std::ifstream in(std::string(FIXTURE_DIR) + "/run/stage/" + name, std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::ofstream out("stage/" + name, std::ios::binary);
+    out << in.rdbuf();
+}
+
+// The run's keys as scan codes for the fake platform.
+void hold_input(const RunInput& input) {
+    fake_platform::release_all_keys();
+    const int keys[] = {Key::Left, Key::Right, Key::Z, Key::X, Key::Space};
+    for (int key : keys) {
+        if (run_key_down(input, key)) {
+            fake_platform::set_key(key, true);
+        }
+    }
+    fake_platform::set_pad(static_cast<int>(input.pad));
+}
+
+class ReplayRun : public run_test::RunTest {
+  protected:
+    // Stage 1 of the fixtures loaded as the stage-select screen loads it.
+    void start_stage(int stage = 1) {
+        copy_fixture_stage(stage);
+        game.menu.selected_stage = stage;
+        begin_stage(stage, game.tile_map, game.penguins);
+        prepare_run_replays(game);
+        start_run_recording(game);
+    }
+    // Run passes with this input until the scene leaves Run; the passes run, or -1.
+    int run_to_handover(const RunInput& input, int limit) {
+        hold_input(input);
+        game.pad = static_cast<int>(input.pad);
+        for (int n = 1; n <= limit; ++n) {
+            run_frame(game);
+            if (game.scene != Scene::Run) {
+                return n;
+            }
+        }
+        return -1;
+    }
+    std::unique_ptr<Replay> read_replay(int stage = 1) {
+        auto replay = std::make_unique<Replay>();
+        char path[64];
+        replay_path(stage, path, sizeof path);
+        const ReplayCheck check = load_replay(path, *replay, game.replay_bytes);
+        EXPECT_EQ(check.error, ReplayError::None);
+        return replay;
+    }
+
+    run_test::TempFolder folder;
+};
+
+TEST_F(ReplayRun, ANewBestLeavesAReplayOfEveryRunPassFromItsStart) {
+    start_stage();
+    const PlayState start = game.play;
+    const RunInput right{RunKey::Right, 0};
+    const RunInput pad_right{0, PadBit::Right};
+    ASSERT_EQ(run_to_handover(right, 100), -1);
+    // The pause menu resumes the run: the next pass carries the mark.
+    note_run_resumed(game.recording);
+    const int rest = run_to_handover(pad_right, 4000);
+    ASSERT_GT(rest, 0);
+    ASSERT_EQ(game.scene, Scene::StageClear);
+
+    const auto replay = read_replay();
+    const ReplayHeader& header = replay->header;
+    EXPECT_EQ(header.stage, 1);
+    EXPECT_EQ(header.passes, 100 + rest);
+    std::uint64_t stage_hash = 0;
+    ASSERT_TRUE(hash_stage_file(1, stage_hash));
+    EXPECT_EQ(header.stage_hash, stage_hash);
+    EXPECT_EQ(header.time.minutes, game.play.time_minutes);
+    EXPECT_EQ(header.time.seconds, game.play.time_seconds);
+    EXPECT_EQ(header.time.tenths, game.play.time_tenths);
+    EXPECT_EQ(header.goal_hash, hash_run_state(game.play, game.penguins, game.effects));
+    EXPECT_EQ(hash_run_state(header.start, PenguinTable{}, EffectTable{}),
+              hash_run_state(start, PenguinTable{}, EffectTable{}));
+    EXPECT_EQ(replay->inputs[0], right);
+    EXPECT_EQ(replay->inputs[99], right);
+    EXPECT_EQ(replay->inputs[100], (RunInput{RunKey::Resumed, PadBit::Right}));
+    EXPECT_EQ(replay->inputs[101], pad_right);
+    EXPECT_EQ(replay->inputs[header.passes - 1], pad_right);
+}
+
+TEST_F(ReplayRun, NoNewBestNoReplay) {
+    game.records.best_minutes[0] = 0;
+    game.records.best_seconds[0] = 0;
+    game.records.best_tenths[0] = 0;
+    start_stage();
+    ASSERT_GT(run_to_handover({RunKey::Right, 0}, 4000), 0);
+    ASSERT_EQ(game.scene, Scene::StageClear);
+    EXPECT_TRUE(exists("savedata.dat"));
+    EXPECT_FALSE(exists("replays/stage1.replay"));
+}
+
+TEST_F(ReplayRun, AFailedWriteKeepsTheOldReplayAndPlayGoesOn) {
+    start_stage();
+    ASSERT_EQ(mkdir("replays", 0755), 0);
+    { std::ofstream("replays/stage1.replay") << "old"; }
+    // Where the temporary file would go stands a folder: the write cannot even start.
+    ASSERT_EQ(mkdir("replays/stage1.replay.tmp", 0755), 0);
+    ASSERT_GT(run_to_handover({RunKey::Right, 0}, 4000), 0);
+    EXPECT_EQ(game.scene, Scene::StageClear);
+    EXPECT_EQ(game.records.cleared[0], 1);
+    std::ifstream old("replays/stage1.replay");
+    std::string text;
+    old >> text;
+    EXPECT_EQ(text, "old");
+}
+
+TEST_F(ReplayRun, ARunLongerThanTheRecordingLeavesNoReplay) {
+    // A small buffer stands for ten minutes of play.
+    game.recording.inputs.resize(50);
+    start_stage();
+    ASSERT_GT(run_to_handover({RunKey::Right, 0}, 4000), 0);
+    EXPECT_EQ(game.scene, Scene::StageClear);
+    EXPECT_TRUE(game.recording.overflowed);
+    EXPECT_EQ(game.records.cleared[0], 1);
+    EXPECT_FALSE(exists("replays/stage1.replay"));
+}
+
+// A varied stretch of input over the fixture stages: running, jumps, charges on penguins,
+// pad and keys, both arrows, the pause key, standing still against the scroll, a pit.
+std::vector<RunInput> varied_inputs() {
+    struct Stretch {
+        int count;
+        RunInput input;
+    } stretches[] = {
+        {40, {RunKey::Right, 0}},
+        {18, {RunKey::Right | RunKey::Jump, 0}},
+        {25, {0, PadBit::Right}},
+        {3, {RunKey::Charge, 0}},
+        {30, {RunKey::Right, PadBit::Button2}},
+        {2, {RunKey::Pause, 0}},
+        {20, {RunKey::Left | RunKey::Right, 0}},
+        {12, {0, PadBit::Left | PadBit::Right | PadBit::Button1}},
+        {40, {RunKey::Left, 0}},
+        {60, {RunKey::Right, 0}},
+        {4, {RunKey::Right | RunKey::Charge, 0}},
+        {3000, {RunKey::Right, 0}},
+    };
+    std::vector<RunInput> inputs;
+    for (const Stretch& s : stretches) {
+        inputs.insert(inputs.end(), s.count, s.input);
+    }
+    return inputs;
+}
+
+TEST_F(ReplayRun, TheLogicAloneStepsTheRunAsRunFrameDoes) {
+    for (int stage : {1, 2}) {
+        SCOPED_TRACE("stage " + std::to_string(stage));
+        fake_platform::reset();
+        load_assets(game.assets);
+        reset_run(game.play, game.penguins, game.effects);
+        start_stage(stage);
+        auto world = std::make_unique<RunWorld>();
+        start_run_world(*world, game.play, game.tile_map);
+        ASSERT_EQ(hash_run_state(world->play, world->penguins, world->effects),
+                  hash_run_state(game.play, game.penguins, game.effects));
+
+        bool hit = false;
+        bool lost = false;
+        bool cleared = false;
+        int pass = 0;
+        for (const RunInput& input : varied_inputs()) {
+            ++pass;
+            hold_input(input);
+            game.scene = Scene::Run;
+            game.pad = static_cast<int>(input.pad);
+            const int hp_before = game.play.hp;
+            run_frame(game);
+            fake_platform::clear_calls();
+            const RunStepEnd end =
+                step_run_logic(world->play, world->penguins, world->effects, game.tile_map, input);
+            for (const auto& call : fake_platform::calls()) {
+                ASSERT_TRUE((call.name == "StartSound" || call.name == "HaltSound") &&
+                            call.numbers[0] == -1)
+                    << "pass " << pass << ": the logic called " << call.name;
+            }
+            const TrailPass real = trail_pass(pass, game.play, game.penguins, game.effects);
+            const TrailPass logic = trail_pass(pass, world->play, world->penguins, world->effects);
+            ASSERT_EQ(describe_trail_difference(real, logic), "");
+            ASSERT_EQ(end.scene, game.scene) << "pass " << pass;
+            hit = hit || game.play.hp < hp_before;
+            lost = lost || game.scene == Scene::ReturnToSelect;
+            cleared = cleared || game.scene == Scene::StageClear;
+            if (lost || cleared) {
+                break;
+            }
+        }
+        // The stretch must have gone through what it is meant to compare.
+        // Each stretch runs to a hand-over; on stage 1 through penguin hits to the goal.
+        EXPECT_TRUE(lost || cleared);
+        if (stage == 1) {
+            EXPECT_TRUE(hit && cleared);
+        }
+    }
+}
+
+}  // namespace
