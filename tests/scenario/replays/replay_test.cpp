@@ -15,6 +15,8 @@
 #include "app/input.h"
 #include "app/scene.h"
 #include "harness.h"
+#include "held_input.h"
+#include "scratch_folder.h"
 #include "run/replay_file.h"
 #include "run/run_logic.h"
 #include "run/run_replays.h"
@@ -34,7 +36,7 @@ std::string read_file(const std::string& path) {
 
 // A scratch folder with the run folder's pictures, sounds and stages and nothing else.
 std::string scratch_game_folder() {
-    const std::string folder = harness::make_empty_folder();
+    const std::string folder = test_support::make_scratch_folder("noruporan-test");
     for (const char* name : {"picture", "sound", "stage"}) {
         const std::string from = harness::run_folder() + "/" + name;
         const std::string to = folder + "/" + name;
@@ -44,8 +46,8 @@ std::string scratch_game_folder() {
 }
 
 // The passes of a runner script, in the script's own form.
-std::vector<std::pair<int, harness::Input>> read_script(const std::string& path) {
-    std::vector<std::pair<int, harness::Input>> steps;
+std::vector<std::pair<int, test_support::HeldInput>> read_script(const std::string& path) {
+    std::vector<std::pair<int, test_support::HeldInput>> steps;
     std::istringstream lines(read_file(path));
     std::string line;
     while (std::getline(lines, line)) {
@@ -54,7 +56,7 @@ std::vector<std::pair<int, harness::Input>> read_script(const std::string& path)
         if (line.empty() || line[0] == '#' || !(tokens >> count)) {
             continue;
         }
-        harness::Input input;
+        test_support::HeldInput input;
         std::string token;
         while (tokens >> token) {
             if (token == "Z")
@@ -79,8 +81,8 @@ std::vector<std::pair<int, harness::Input>> read_script(const std::string& path)
     return steps;
 }
 
-harness::Input as_harness_input(const RunInput& input) {
-    harness::Input held;
+test_support::HeldInput as_harness_input(const RunInput& input) {
+    test_support::HeldInput held;
     for (int key : {Key::Left, Key::Right, Key::Z, Key::X, Key::Space}) {
         if (run_key_down(input, key)) {
             held.keys.push_back(key);

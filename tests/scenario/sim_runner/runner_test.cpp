@@ -472,119 +472,117 @@ TEST_F(Runner, NamedPipesWhereTheGameReadsNeitherHoldTheRunNorCountAsFiles) {
     ASSERT_EQ(mkfifo((start / "script-pipe").c_str(), 0644), 0);
     const SimResult empty = sim({"--dir", game.string(), "script-pipe"});
     EXPECT_EQ(empty.status, 0) << empty.err;
+}
 
-    // The replays shipped with the tests, made by the stage clear scripts.
-    std::string shipped_replay(int stage) {
-        return std::string(NORUPORAN_TESTS_FOLDER) + "/replays/stage" + std::to_string(stage) +
-               ".replay";
+// The replays shipped with the tests, made by the stage clear scripts.
+std::string shipped_replay(int stage) {
+    return std::string(NORUPORAN_TESTS_FOLDER) + "/replays/stage" + std::to_string(stage) +
+           ".replay";
+}
+
+// FNV-1a over every byte but the last eight, written into the last eight: a replay edited
+// on purpose, that only the replay itself can tell apart from a recorded one.
+void reseal(std::string& replay) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (std::size_t i = 0; i + 8 < replay.size(); ++i) {
+        hash ^= static_cast<unsigned char>(replay[i]);
+        hash *= 0x100000001b3ULL;
     }
-
-    // FNV-1a over every byte but the last eight, written into the last eight: a replay edited
-    // on purpose, that only the replay itself can tell apart from a recorded one.
-    void reseal(std::string & replay) {
-        std::uint64_t hash = 0xcbf29ce484222325ULL;
-        for (std::size_t i = 0; i + 8 < replay.size(); ++i) {
-            hash ^= static_cast<unsigned char>(replay[i]);
-            hash *= 0x100000001b3ULL;
-        }
-        for (int i = 0; i < 8; ++i) {
-            replay[replay.size() - 8 + i] = static_cast<char>(hash >> (8 * i));
-        }
+    for (int i = 0; i < 8; ++i) {
+        replay[replay.size() - 8 + i] = static_cast<char>(hash >> (8 * i));
     }
+}
 
-    TEST_F(Runner, EveryShippedReplayReproduces) {
-        for (int stage = 1; stage <= 3; ++stage) {
-            const SimResult result =
-                sim({"--dir", NORUPORAN_RUN_FOLDER, "--replay", shipped_replay(stage)});
-            EXPECT_EQ(result.status, 0) << result.out << result.err;
-            EXPECT_NE(result.out.find("goal state hash"), std::string::npos) << result.out;
-            EXPECT_NE(result.out.find(": matches"), std::string::npos) << result.out;
-        }
+TEST_F(Runner, EveryShippedReplayReproduces) {
+    for (int stage = 1; stage <= 3; ++stage) {
         const SimResult result =
-            sim({"--dir", NORUPORAN_RUN_FOLDER, "--replay", shipped_replay(1)});
-        EXPECT_NE(result.out.find("clear time 0:29.3 (the replay says 0:29.3)"), std::string::npos)
-            << result.out;
+            sim({"--dir", NORUPORAN_RUN_FOLDER, "--replay", shipped_replay(stage)});
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        EXPECT_NE(result.out.find("goal state hash"), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find(": matches"), std::string::npos) << result.out;
     }
+    const SimResult result = sim({"--dir", NORUPORAN_RUN_FOLDER, "--replay", shipped_replay(1)});
+    EXPECT_NE(result.out.find("clear time 0:29.3 (the replay says 0:29.3)"), std::string::npos)
+        << result.out;
+}
 
-    TEST_F(Runner, AReplayThatPlaysOtherwiseIsReportedWithStatusOne) {
-        std::string replay = read_file(shipped_replay(1));
-        // The first run's keys: right held becomes nothing held.
-        replay[206 + 2] = 0;
-        reseal(replay);
-        write_file(start / "edited.replay", replay);
-        const SimResult result = sim({"--dir", NORUPORAN_RUN_FOLDER, "--replay", "edited.replay"});
-        EXPECT_EQ(result.status, 1) << result.out << result.err;
-        EXPECT_NE(result.out.find("does not reproduce"), std::string::npos) << result.out;
+TEST_F(Runner, AReplayThatPlaysOtherwiseIsReportedWithStatusOne) {
+    std::string replay = read_file(shipped_replay(1));
+    // The first run's keys: right held becomes nothing held.
+    replay[206 + 2] = 0;
+    reseal(replay);
+    write_file(start / "edited.replay", replay);
+    const SimResult result = sim({"--dir", NORUPORAN_RUN_FOLDER, "--replay", "edited.replay"});
+    EXPECT_EQ(result.status, 1) << result.out << result.err;
+    EXPECT_NE(result.out.find("does not reproduce"), std::string::npos) << result.out;
+}
+
+TEST_F(Runner, BadReplaysAreRefusedWithStatusTwoAndTheReason) {
+    copy_assets_into_game_folder();
+    const std::string good = read_file(shipped_replay(1));
+    std::string damaged = good;
+    damaged[300] ^= 0x04;
+    std::string newer = good;
+    newer[8] = 2;
+    reseal(newer);
+    struct Case {
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {damaged, "the file is damaged"},
+        {good.substr(0, 100), "ends early"},
+        {"GIF89a", "not a Noruporan replay"},
+        {newer, "newer game"},
+    };
+    for (const Case& c : cases) {
+        write_file(start / "bad.replay", c.bytes);
+        const SimResult result = sim({"--dir", game.string(), "--replay", "bad.replay"});
+        EXPECT_EQ(result.status, 2) << c.reason;
+        EXPECT_NE(result.err.find("is refused: "), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+        EXPECT_TRUE(result.out.empty()) << result.out;
     }
+    const SimResult missing = sim({"--dir", game.string(), "--replay", "none.replay"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("no such file"), std::string::npos) << missing.err;
 
-    TEST_F(Runner, BadReplaysAreRefusedWithStatusTwoAndTheReason) {
-        copy_assets_into_game_folder();
-        const std::string good = read_file(shipped_replay(1));
-        std::string damaged = good;
-        damaged[300] ^= 0x04;
-        std::string newer = good;
-        newer[8] = 2;
-        reseal(newer);
-        struct Case {
-            std::string bytes;
-            const char* reason;
-        } cases[] = {
-            {damaged, "the file is damaged"},
-            {good.substr(0, 100), "ends early"},
-            {"GIF89a", "not a Noruporan replay"},
-            {newer, "newer game"},
-        };
-        for (const Case& c : cases) {
-            write_file(start / "bad.replay", c.bytes);
-            const SimResult result = sim({"--dir", game.string(), "--replay", "bad.replay"});
-            EXPECT_EQ(result.status, 2) << c.reason;
-            EXPECT_NE(result.err.find("is refused: "), std::string::npos) << result.err;
-            EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
-            EXPECT_TRUE(result.out.empty()) << result.out;
-        }
-        const SimResult missing = sim({"--dir", game.string(), "--replay", "none.replay"});
-        EXPECT_EQ(missing.status, 2);
-        EXPECT_NE(missing.err.find("no such file"), std::string::npos) << missing.err;
+    // The same replay on a changed stage file: played on another stage, so refused.
+    fs::remove(game / "stage" / "stage1.csv");
+    fs::copy_file(game / "stage" / "stage2.csv", game / "stage" / "stage1.csv");
+    write_file(start / "good.replay", good);
+    const SimResult other = sim({"--dir", game.string(), "--replay", "good.replay"});
+    EXPECT_EQ(other.status, 2);
+    EXPECT_NE(other.err.find("played on another stage/stage1.csv"), std::string::npos) << other.err;
+}
 
-        // The same replay on a changed stage file: played on another stage, so refused.
-        fs::remove(game / "stage" / "stage1.csv");
-        fs::copy_file(game / "stage" / "stage2.csv", game / "stage" / "stage1.csv");
-        write_file(start / "good.replay", good);
-        const SimResult other = sim({"--dir", game.string(), "--replay", "good.replay"});
-        EXPECT_EQ(other.status, 2);
-        EXPECT_NE(other.err.find("played on another stage/stage1.csv"), std::string::npos)
-            << other.err;
-    }
+TEST_F(Runner, TheGhostChangesTheShotsButNotTheTrace) {
+    copy_assets_into_game_folder();
+    fs::create_directories(game / "replays");
+    fs::copy_file(shipped_replay(1), game / "replays" / "stage1.replay");
+    // Into stage 1 and standing still for a second: the ghost runs ahead of the hero.
+    const std::string script = "1 Z\n1\n1 Z\n181\n60\n";
+    const std::vector<std::string> shots = {"--shot", "100=count.png", "--shot", "244=run.png"};
+    const SimResult plain = sim_script(script, shots);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const std::string plain_trace = read_file(start / "trace.jsonl");
+    const std::string plain_run = read_file(start / "run.png");
 
-    TEST_F(Runner, TheGhostChangesTheShotsButNotTheTrace) {
-        copy_assets_into_game_folder();
-        fs::create_directories(game / "replays");
-        fs::copy_file(shipped_replay(1), game / "replays" / "stage1.replay");
-        // Into stage 1 and standing still for a second: the ghost runs ahead of the hero.
-        const std::string script = "1 Z\n1\n1 Z\n181\n60\n";
-        const std::vector<std::string> shots = {"--shot", "100=count.png", "--shot", "244=run.png"};
-        const SimResult plain = sim_script(script, shots);
-        ASSERT_EQ(plain.status, 0) << plain.err;
-        const std::string plain_trace = read_file(start / "trace.jsonl");
-        const std::string plain_run = read_file(start / "run.png");
+    std::vector<std::string> with_ghost = shots;
+    with_ghost.push_back("--ghost");
+    const SimResult ghost = sim_script(script, with_ghost);
+    ASSERT_EQ(ghost.status, 0) << ghost.err;
+    EXPECT_TRUE(plain_trace == read_file(start / "trace.jsonl")) << "the ghost changed the trace";
+    EXPECT_FALSE(plain_run == read_file(start / "run.png")) << "no ghost in the run";
+    // --ghost keeps no choice: the settings file is not written.
+    EXPECT_FALSE(fs::exists(game / "ghost.cfg"));
+}
 
-        std::vector<std::string> with_ghost = shots;
-        with_ghost.push_back("--ghost");
-        const SimResult ghost = sim_script(script, with_ghost);
-        ASSERT_EQ(ghost.status, 0) << ghost.err;
-        EXPECT_TRUE(plain_trace == read_file(start / "trace.jsonl"))
-            << "the ghost changed the trace";
-        EXPECT_FALSE(plain_run == read_file(start / "run.png")) << "no ghost in the run";
-        // --ghost keeps no choice: the settings file is not written.
-        EXPECT_FALSE(fs::exists(game / "ghost.cfg"));
-    }
-
-    TEST_F(Runner, TheStateHashesOfAReplayAreWritten) {
-        const SimResult result = sim({"--dir", NORUPORAN_RUN_FOLDER, "--state-hashes",
-                                      "stage2.trail", "--replay", shipped_replay(2)});
-        ASSERT_EQ(result.status, 0) << result.err;
-        EXPECT_TRUE(read_file(start / "stage2.trail") ==
-                    read_file(std::string(NORUPORAN_TESTS_FOLDER) + "/replays/stage2.trail"));
-    }
+TEST_F(Runner, TheStateHashesOfAReplayAreWritten) {
+    const SimResult result = sim({"--dir", NORUPORAN_RUN_FOLDER, "--state-hashes", "stage2.trail",
+                                  "--replay", shipped_replay(2)});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(read_file(start / "stage2.trail") ==
+                read_file(std::string(NORUPORAN_TESTS_FOLDER) + "/replays/stage2.trail"));
+}
 
 }  // namespace

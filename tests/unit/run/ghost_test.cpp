@@ -16,6 +16,7 @@
 #include "run/run_replays.h"
 #include "run/stage_start.h"
 #include "run_test_support.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ class GhostTest : public ::testing::Test {
         return game;
     }
 
-    run_test::TempFolder folder;
+    test_support::ScratchFolder folder{"run-test", test_support::Enter::Yes};
 };
 
 TEST_F(GhostTest, TheRealRunIsTheSameWithTheGhostOn) {

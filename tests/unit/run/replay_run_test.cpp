@@ -18,6 +18,7 @@
 #include "run/stage_start.h"
 #include "run/state_trail.h"
 #include "run_test_support.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ class ReplayRun : public run_test::RunTest {
         return replay;
     }
 
-    run_test::TempFolder folder;
+    test_support::ScratchFolder folder{"run-test", test_support::Enter::Yes};
 };
 
 TEST_F(ReplayRun, ANewBestLeavesAReplayOfEveryRunPassFromItsStart) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-using screens_test::Held;
+using test_support::HeldInput;
 using screens_test::ScreenTest;
 using screens_test::Text;
 
