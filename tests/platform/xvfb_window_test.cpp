@@ -3,6 +3,9 @@
 // resized and the keys pressed with xdotool, as a player's desktop would.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -91,6 +94,27 @@ bool read_xwd(const std::string& path, WindowImage& image) {
     return true;
 }
 
+// Starts the window manager for the fullscreen tests, as every desktop has one: without
+// it nothing on X makes a window fullscreen. Waits until it has taken over the screen.
+pid_t start_window_manager() {
+    const pid_t manager = fork();
+    if (manager == 0) {
+        execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const Uint64 give_up = SDL_GetTicks64() + 10000;
+    while (SDL_GetTicks64() < give_up) {
+        // The window manager announces its desktops on the root window when it is ready.
+        if (std::system("xdotool get_num_desktops >/dev/null 2>&1") == 0) {
+            return manager;
+        }
+        SDL_Delay(50);
+    }
+    kill(manager, SIGTERM);
+    waitpid(manager, nullptr, 0);
+    return -1;
+}
+
 // Runs a command of the X tools; its exit status.
 int run(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str());
@@ -112,6 +136,16 @@ class XvfbWindowTest : public ::testing::Test {
     void TearDown() override {
         PlatformStop();
         SetWindowSettingsFile(nullptr);
+        if (window_manager > 0) {
+            kill(window_manager, SIGTERM);
+            waitpid(window_manager, nullptr, 0);
+        }
+    }
+
+    // The fullscreen tests run under a window manager, as on a desktop.
+    void with_window_manager() {
+        window_manager = start_window_manager();
+        ASSERT_GT(window_manager, 0) << "openbox starts (scripts/setup.sh installs it)";
     }
 
     // Starts the platform as the game does and waits for the window to be shown.
@@ -169,6 +203,14 @@ class XvfbWindowTest : public ::testing::Test {
         return std::to_string(width) + "x" + std::to_string(height);
     }
 
+    // Where the window is, for the messages of failed checks.
+    std::string place() const {
+        int x = 0;
+        int y = 0;
+        SDL_GetWindowPosition(window, &x, &y);
+        return size() + " at " + std::to_string(x) + ", " + std::to_string(y);
+    }
+
     bool fullscreen() const {
         return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
                SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -193,6 +235,7 @@ class XvfbWindowTest : public ::testing::Test {
     SDL_Window* window = nullptr;
     std::string x_window;
     int picture = -1;
+    pid_t window_manager = -1;
 };
 
 TEST_F(XvfbWindowTest, OpensAtTwiceAndAResizeTo1920x1080ShowsExactlyTwiceWithCentredBars) {
@@ -200,8 +243,8 @@ TEST_F(XvfbWindowTest, OpensAtTwiceAndAResizeTo1920x1080ShowsExactlyTwiceWithCen
     ASSERT_TRUE(passes_until([] { return true; }));
     EXPECT_EQ(size(), "1280x960");
     WindowImage image = shown();
-    ASSERT_EQ(image.width, 1280);
-    ASSERT_EQ(image.height, 960);
+    ASSERT_EQ(image.width, 1280) << place();
+    ASSERT_EQ(image.height, 960) << place();
     EXPECT_EQ(differences(image, 0, 0, 2), "");
 
     ASSERT_EQ(run("xdotool windowmove " + x_window + " 0 0 windowsize " + x_window + " 1920 1080"),
@@ -210,7 +253,7 @@ TEST_F(XvfbWindowTest, OpensAtTwiceAndAResizeTo1920x1080ShowsExactlyTwiceWithCen
     ASSERT_TRUE(passes_until([this] { return size() == "1920x1080"; })) << size();
     int output_width = 0;
     int output_height = 0;
-    SDL_GetRendererOutputSize(SDL_GetRenderer(window), &output_width, &output_height);
+    SDL_GetWindowSizeInPixels(window, &output_width, &output_height);
     EXPECT_EQ(output_width, 1920);
     EXPECT_EQ(output_height, 1080);
     image = shown();
@@ -228,6 +271,7 @@ TEST_F(XvfbWindowTest, OpensAtTwiceAndAResizeTo1920x1080ShowsExactlyTwiceWithCen
 TEST_F(XvfbWindowTest, F11AndAltEnterSwitchFullscreenAndBackAndNeverReachTheGame) {
     constexpr int kF11Code = 0x57;
     constexpr int kEnterCode = 0x1C;
+    with_window_manager();
     ASSERT_NE(start(), nullptr);
     ASSERT_TRUE(passes_until([] { return true; }));
     ASSERT_EQ(size(), "1280x960");
@@ -247,7 +291,7 @@ TEST_F(XvfbWindowTest, F11AndAltEnterSwitchFullscreenAndBackAndNeverReachTheGame
     ASSERT_EQ(run("xdotool key F11"), 0);
     ASSERT_TRUE(passes_until([this] { return !fullscreen() && size() == "1280x960"; })) << size();
     image = shown();
-    ASSERT_EQ(image.width, 1280);
+    ASSERT_EQ(image.width, 1280) << place();
     EXPECT_EQ(differences(image, 0, 0, 2), "");
 
     ASSERT_EQ(run("xdotool keydown alt keydown Return"), 0);
@@ -273,6 +317,7 @@ TEST_F(XvfbWindowTest, F11AndAltEnterSwitchFullscreenAndBackAndNeverReachTheGame
 }
 
 TEST_F(XvfbWindowTest, ThePointerHidesWhenStillInFullscreenAndShowsOnMovement) {
+    with_window_manager();
     ASSERT_NE(start(), nullptr);
     ASSERT_EQ(run("xdotool mousemove 600 500"), 0);
     ASSERT_TRUE(passes_until([] { return true; }));

@@ -3,6 +3,7 @@
 // itself in fullscreen, and the settings file that remembers the player's choice.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -74,6 +75,36 @@ picture_fit::Frame window_frame(SDL_Window* window) {
         frame = picture_fit::Frame();  // not known on this platform: the client area alone
     }
     return frame;
+}
+
+// The top-left corner that centres a client area of this size, frame included, in the
+// usable area; a window larger than the area keeps its corner (and title bar) on it.
+SDL_Point centred_corner(int width, int height, const SDL_Rect& usable,
+                         const picture_fit::Frame& frame) {
+    const int spare_width = std::max(0, usable.w - width - frame.left - frame.right);
+    const int spare_height = std::max(0, usable.h - height - frame.top - frame.bottom);
+    return SDL_Point{usable.x + frame.left + spare_width / 2,
+                     usable.y + frame.top + spare_height / 2};
+}
+
+// The windowed size to open at: the command line's scale, else the kept size where it
+// fits, else the first-start size (which this also records as the default).
+SDL_Point opening_size(const WindowSettings& kept, const SDL_Rect& usable,
+                       const picture_fit::Frame& frame, double ratio) {
+    const int first_scale = picture_fit::first_window_scale(usable.w, usable.h, frame, ratio);
+    default_width =
+        picture_fit::window_length_for_scale(picture_fit::kPictureWidth, first_scale, ratio);
+    default_height =
+        picture_fit::window_length_for_scale(picture_fit::kPictureHeight, first_scale, ratio);
+    if (start_scale != 0) {
+        return SDL_Point{
+            picture_fit::window_length_for_scale(picture_fit::kPictureWidth, start_scale, ratio),
+            picture_fit::window_length_for_scale(picture_fit::kPictureHeight, start_scale, ratio)};
+    }
+    if (window_settings::kept_size_fits(kept, usable.w, usable.h)) {
+        return SDL_Point{kept.window_width, kept.window_height};
+    }
+    return SDL_Point{default_width, default_height};
 }
 
 WindowSettings read_settings() {
@@ -163,56 +194,37 @@ SDL_Window* open_game_window(const char* caption) {
     written = kept;
     const int display = kept.display < SDL_GetNumVideoDisplays() ? kept.display : 0;
     const SDL_Rect usable = usable_area(display);
-    // Hidden until it has its size, so it never shows at a size it will not keep.
-    SDL_Window* window = SDL_CreateWindow(
-        caption, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-        picture_fit::kPictureWidth, picture_fit::kPictureHeight,
-        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // Opened at its size and place while hidden: without a window manager, X keeps the
+    // place a window was created at. The frame is not known before it is shown.
+    SDL_Point size = opening_size(kept, usable, picture_fit::Frame(), 1.0);
+    SDL_Point corner = centred_corner(size.x, size.y, usable, picture_fit::Frame());
+    SDL_Window* window =
+        SDL_CreateWindow(caption, corner.x, corner.y, size.x, size.y,
+                         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {
         return nullptr;
     }
-    const double ratio = pixels_per_point(window);
-    const int first_scale =
-        picture_fit::first_window_scale(usable.w, usable.h, window_frame(window), ratio);
-    default_width =
-        picture_fit::window_length_for_scale(picture_fit::kPictureWidth, first_scale, ratio);
-    default_height =
-        picture_fit::window_length_for_scale(picture_fit::kPictureHeight, first_scale, ratio);
-    int width = default_width;
-    int height = default_height;
-    if (start_scale != 0) {
-        width =
-            picture_fit::window_length_for_scale(picture_fit::kPictureWidth, start_scale, ratio);
-        height =
-            picture_fit::window_length_for_scale(picture_fit::kPictureHeight, start_scale, ratio);
-    } else if (window_settings::kept_size_fits(kept, usable.w, usable.h)) {
-        width = kept.window_width;
-        height = kept.window_height;
-    }
-    windowed_width = width;
-    windowed_height = height;
     SDL_SetWindowMinimumSize(window, picture_fit::kPictureWidth / 8,
                              picture_fit::kPictureHeight / 8);
-    SDL_SetWindowSize(window, width, height);
-    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
-    SDL_ShowWindow(window);
-    if (width == default_width && height == default_height) {
-        // Some window managers tell the frame only once the window is shown: check again.
-        const int framed_scale =
-            picture_fit::first_window_scale(usable.w, usable.h, window_frame(window), ratio);
-        if (framed_scale < first_scale) {
-            default_width = picture_fit::window_length_for_scale(picture_fit::kPictureWidth,
-                                                                 framed_scale, ratio);
-            default_height = picture_fit::window_length_for_scale(picture_fit::kPictureHeight,
-                                                                  framed_scale, ratio);
-            windowed_width = default_width;
-            windowed_height = default_height;
-            SDL_SetWindowSize(window, default_width, default_height);
-            SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                                  SDL_WINDOWPOS_CENTERED_DISPLAY(display));
-        }
+    const double ratio = pixels_per_point(window);
+    if (ratio != 1.0) {
+        // A high-DPI display counting in points: the scales must be of real pixels.
+        size = opening_size(kept, usable, picture_fit::Frame(), ratio);
+        SDL_SetWindowSize(window, size.x, size.y);
     }
+    SDL_ShowWindow(window);
+    const bool at_default = size.x == default_width && size.y == default_height;
+    const picture_fit::Frame frame = window_frame(window);
+    const SDL_Point framed = opening_size(kept, usable, frame, ratio);
+    if (at_default && (framed.x != size.x || framed.y != size.y)) {
+        // The frame, known now, does not fit around the first-start size: a scale smaller.
+        size = framed;
+        corner = centred_corner(size.x, size.y, usable, frame);
+        SDL_SetWindowSize(window, size.x, size.y);
+        SDL_SetWindowPosition(window, corner.x, corner.y);
+    }
+    windowed_width = size.x;
+    windowed_height = size.y;
     if (start_fullscreen || kept.fullscreen) {
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
