@@ -7,6 +7,7 @@
 
 #include "app/frame_loop.h"
 #include "app/game_state.h"
+#include "app/platform_sdl/window_settings.h"
 #include "app/platform_window.h"
 
 namespace {
@@ -15,7 +16,7 @@ constexpr int kUsageError = 2;
 
 // The window's settings live beside the records, in the folder the game runs in.
 const char* window_settings_file() {
-    return "settings.ini";
+    return window_settings::kFileName;
 }
 
 // A whole number from 1 to 8, or 0 for anything else.
