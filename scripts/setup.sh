@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 # dpkg-dev and file let cpack find the Debian package's library dependencies.
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev libfreetype-dev
-          libfontconfig-dev fonts-ipafont-gothic libgtest-dev xvfb dpkg-dev file)
+          libfontconfig-dev fonts-ipafont-gothic libgtest-dev xvfb dpkg-dev file
+          x11-apps xdotool openbox)
 # The install tests validate the desktop entry and the metadata and check the package; a
 # build without tests (./play) does not need their tools.
 case " $* " in

@@ -7,11 +7,13 @@ add_executable(test_platform ${PLATFORM_TEST_SOURCES})
 target_link_libraries(test_platform PRIVATE
   noruporan_platform noruporan_test_scratch noruporan_test_png GTest::gtest_main)
 target_compile_definitions(test_platform PRIVATE
-  FIXTURE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures/platform")
+  FIXTURE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures/platform"
+  NORUPORAN_GAME_PATH="$<TARGET_FILE:noruporan>")
+add_dependencies(test_platform noruporan)
 gtest_discover_tests(test_platform
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy"
-  TEST_FILTER "-NoFontTest.*"
+  TEST_FILTER "-NoFontTest.*:XvfbWindowTest.*"
   DISCOVERY_TIMEOUT 60)
 
 # The machine without any font: fontconfig pointed at a set-up that lists none.
@@ -20,3 +22,15 @@ add_test(NAME NoFontTest.NoJapaneseFaceGivesFontMinusOneAndNoText
 set_tests_properties(NoFontTest.NoJapaneseFaceGivesFontMinusOneAndNoText PROPERTIES
   ENVIRONMENT
   "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;FONTCONFIG_FILE=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/platform/no_fonts.conf")
+
+# The window on a real X server: Xvfb with a 1920 x 1080 screen, through xvfb-run, read
+# back with xwd, driven with xdotool, fullscreen under openbox (scripts/setup.sh installs
+# them all). A missing tool fails these tests rather than skipping them. SDL draws with
+# Mesa's OpenGL there, whose LLVM frees with free() what it made with new: the sanitizer's
+# check of that pairing is off for this test alone.
+add_test(NAME XvfbWindowTest
+  COMMAND xvfb-run --auto-servernum "--server-args=-screen 0 1920x1080x24"
+          $<TARGET_FILE:test_platform> --gtest_filter=XvfbWindowTest.*)
+set_tests_properties(XvfbWindowTest PROPERTIES
+  ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;NORUPORAN_XVFB_TEST=1;ASAN_OPTIONS=detect_leaks=0:alloc_dealloc_mismatch=0"
+  TIMEOUT 300)

@@ -8,6 +8,8 @@
 #include "app/frame_loop.h"
 #include "app/game_state.h"
 #include "app/platform_sdl/pass_stats.h"
+#include "app/platform_sdl/window_settings.h"
+#include "app/platform_window.h"
 #include "launch/file_locations.h"
 #include "launch/game_command_line.h"
 #include "records/record_writer.h"
@@ -65,6 +67,14 @@ int main(int argc, char** argv) {
     // Made before the game state, so it is ended after it: however the game ends, a record
     // still being written reaches the disk before the process exits.
     RecordWriter record_writer;
+    if (command.fullscreen) {
+        SetStartFullscreen(true);
+    }
+    if (command.window_scale != 0) {
+        SetStartWindowScale(command.window_scale);
+    }
+    // The window's settings live beside the records, in the save folder entered above.
+    SetWindowSettingsFile(window_settings::kFileName);
     // The state is large (the tile map alone is 24 KB), so it lives on the heap, made once.
     auto game = std::make_unique<GameState>();
     if (start_up(*game) == -1) {

@@ -12,7 +12,7 @@ using Color = std::uint32_t;
 
 // --- Window and frame -------------------------------------------------------------------
 
-// 1: run in a window (never full screen).
+// 1: the game asks for a window; the player may still switch it to fullscreen.
 void SetWindowed(int flag);
 // Size and colour depth of the draw area; the game asks for (640, 480, 32, 60).
 void SetScreenMode(int width, int height, int color_bits, int refresh);
@@ -20,7 +20,8 @@ void SetScreenMode(int width, int height, int color_bits, int refresh);
 void SetWindowCaption(const char* text);
 // Window icon from the program's built-in icon with this id (100 is ours).
 void SetWindowIconResource(int id);
-// Client area = draw area x rate; a y rate <= 0 means the same rate as x.
+// The scale the game asks for (it asks for 1.0). The window shows the draw area at the
+// largest whole-number scale that fits it, whatever its size, so the rate changes nothing.
 void SetWindowScale(double x_rate, double y_rate);
 // Opens the window (or the headless surface), sound and input; 0 on success, -1 on failure.
 int PlatformStart();

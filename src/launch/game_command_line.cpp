@@ -42,6 +42,20 @@ const GameOption kOptions[] = {
          command.save_dir = value;
          return std::string();
      }},
+    {"--fullscreen", nullptr, "start in fullscreen",
+     [](GameCommandLine& command, const std::string&) {
+         command.fullscreen = true;
+         return std::string();
+     }},
+    {"--window-scale", "N", "open the window at N times 640 x 480 (1 to 8)",
+     [](GameCommandLine& command, const std::string& value) {
+         if (value.size() != 1 || value[0] < '1' || value[0] > '8') {
+             return std::string("--window-scale needs a whole number from 1 to 8, not \"") + value +
+                    "\"";
+         }
+         command.window_scale = value[0] - '0';
+         return std::string();
+     }},
     {"--stats", nullptr, "print how the game ran (rate, CPU, start-up) when it ends",
      [](GameCommandLine& command, const std::string&) {
          command.print_stats = true;

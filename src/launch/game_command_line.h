@@ -16,6 +16,8 @@ struct GameCommandLine {
     Action action = Action::Play;
     std::string data_dir;      // --data-dir; empty when not given
     std::string save_dir;      // --save-dir; empty when not given
+    bool fullscreen = false;   // --fullscreen: start in borderless fullscreen
+    int window_scale = 0;      // --window-scale N (1 to 8); 0 when not given
     bool print_stats = false;  // --stats: the run's pacing figures on standard error at exit
     std::string error;         // for Refuse: one line naming the option or argument
 };

@@ -49,16 +49,17 @@ class WindowTest : public ::testing::Test {
     std::string folder = scratch.path();
 };
 
-TEST_F(WindowTest, OpensA640x480FixedSizeWindowWithTheCaption) {
+TEST_F(WindowTest, OpensAResizableWindowWithTheCaptionAndPointer) {
     SDL_Window* window = the_window();
     ASSERT_NE(window, nullptr);
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window, &width, &height);
+    // The dummy display is 1024 x 768: only 1x fits.
     EXPECT_EQ(width, 640);
     EXPECT_EQ(height, 480);
     EXPECT_STREQ(SDL_GetWindowTitle(window), "ノルポラン！");
-    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE, 0u);
+    EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE, 0u);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
     EXPECT_EQ(PumpMessages(), 0);
 }

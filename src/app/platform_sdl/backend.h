@@ -18,8 +18,6 @@ struct Backend {
     SDL_Surface* surface = nullptr;       // the headless back buffer
     SDL_Texture* back_texture = nullptr;  // window mode: the back buffer drawn into
     std::string caption = "Noruporan";
-    double scale_x = 1.0;
-    double scale_y = 1.0;
     bool cursor_visible = true;
     int tint[3] = {255, 255, 255};  // after the clamp
     int blend_mode = 0;             // 0 plain, 1 alpha
@@ -53,6 +51,20 @@ void start_pacing();
 void present_paced();
 // After the game was held (window inactive), start counting passes afresh.
 void restart_pacing();
+
+// The game's window (window_mode.cpp): opened hidden, sized from the settings, the command
+// line or the display, then shown; null when SDL cannot make it.
+SDL_Window* open_game_window(const char* caption);
+// Shows the back texture at the largest whole-number scale that fits, with black bars.
+void present_picture();
+// Fullscreen keys, pointer movement and size changes; every event passes through here.
+void handle_window_mode_event(const SDL_Event& event);
+// Shows or hides the pointer as the game asks and as it has moved lately.
+void update_pointer();
+// Whether the game must see this key (an SDL scancode) as up: it belongs to the window.
+bool key_kept_from_game(int sdl_scancode);
+// Focus loss: no key is held back any more.
+void release_window_keys();
 
 // Window-mode input bookkeeping: a joypad plugged in or out, and focus loss.
 void handle_input_event(const SDL_Event& event);

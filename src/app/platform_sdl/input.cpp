@@ -166,7 +166,7 @@ int IsKeyDown(int scan_code) {
         return 0;
     }
     const int sdl_code = input_map::sdl_scancode_of(scan_code);
-    if (sdl_code == 0) {
+    if (sdl_code == 0 || backend::key_kept_from_game(sdl_code)) {
         return 0;
     }
     int count = 0;

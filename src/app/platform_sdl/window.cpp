@@ -69,10 +69,7 @@ bool start_window(Backend& b) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         return false;
     }
-    const int width = static_cast<int>(kScreenWidth * b.scale_x + 0.5);
-    const int height = static_cast<int>(kScreenHeight * b.scale_y + 0.5);
-    b.window = SDL_CreateWindow(b.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                width, height, SDL_WINDOW_SHOWN);
+    b.window = backend::open_game_window(b.caption.c_str());
     if (b.window == nullptr) {
         return false;
     }
@@ -81,18 +78,22 @@ bool start_window(Backend& b) {
     if (b.renderer == nullptr) {
         return false;
     }
-    SDL_ShowCursor(b.cursor_visible ? SDL_ENABLE : SDL_DISABLE);
+    backend::update_pointer();
     backend::start_pacing();
     // Draw into a texture of the draw area's own size: the screenshot then reads exactly the
-    // pass's picture, and a scaled window only stretches it on present.
+    // pass's picture, and the window only scales it on present, pixel for pixel blocks.
     b.back_texture = SDL_CreateTexture(b.renderer, SDL_PIXELFORMAT_ARGB8888,
                                        SDL_TEXTUREACCESS_TARGET, kScreenWidth, kScreenHeight);
     if (b.back_texture != nullptr && SDL_SetRenderTarget(b.renderer, b.back_texture) != 0) {
         SDL_DestroyTexture(b.back_texture);
         b.back_texture = nullptr;
     }
-    if (b.back_texture == nullptr) {
+    if (b.back_texture != nullptr) {
+        SDL_SetTextureScaleMode(b.back_texture, SDL_ScaleModeNearest);
+    } else {
+        // No target textures: let SDL scale the drawing itself, still by whole numbers.
         SDL_RenderSetLogicalSize(b.renderer, kScreenWidth, kScreenHeight);
+        SDL_RenderSetIntegerScale(b.renderer, SDL_TRUE);
     }
     return true;
 }
@@ -129,6 +130,7 @@ void handle_event(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     has_focus = false;
                     backend::clear_held_input();
+                    backend::release_window_keys();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     has_focus = true;
@@ -137,6 +139,7 @@ void handle_event(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_HIDDEN:
                     minimized = true;
                     backend::clear_held_input();
+                    backend::release_window_keys();
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
@@ -146,8 +149,10 @@ void handle_event(const SDL_Event& event) {
                 default:
                     break;
             }
+            backend::handle_window_mode_event(event);
             break;
         default:
+            backend::handle_window_mode_event(event);
             backend::handle_input_event(event);
             break;
     }
@@ -160,7 +165,8 @@ void PlatformUseHeadless() {
 }
 
 void SetWindowed(int /*flag*/) {
-    // The game always runs in a window; there is no full-screen mode to switch to.
+    // The game asks for a window; fullscreen is the player's choice (F11, Alt+Enter, the
+    // command line and the settings file), never the game's.
 }
 
 void SetScreenMode(int /*width*/, int /*height*/, int /*color_bits*/, int /*refresh*/) {
@@ -179,13 +185,9 @@ void SetWindowIconResource(int /*id*/) {
     // The program has one icon, built in; it is set when the window opens.
 }
 
-void SetWindowScale(double x_rate, double y_rate) {
-    Backend& b = state();
-    if (x_rate <= 0.0) {
-        return;
-    }
-    b.scale_x = x_rate;
-    b.scale_y = y_rate <= 0.0 ? x_rate : y_rate;
+void SetWindowScale(double /*x_rate*/, double /*y_rate*/) {
+    // The game asks for its picture unscaled; how big it shows is the player's choice, made
+    // when the window opens (window_mode.cpp) and by resizing it.
 }
 
 int PlatformStart() {
@@ -242,9 +244,7 @@ void SetDrawTargetBack() {
 void ShowMouseCursor(int flag) {
     Backend& b = state();
     b.cursor_visible = flag != 0;
-    if (b.window != nullptr) {
-        SDL_ShowCursor(b.cursor_visible ? SDL_ENABLE : SDL_DISABLE);
-    }
+    backend::update_pointer();
 }
 
 void ClearTarget() {
@@ -263,10 +263,7 @@ void PresentFrame() {
         return;
     }
     if (b.back_texture != nullptr) {
-        SDL_SetRenderTarget(b.renderer, nullptr);
-        SDL_RenderCopy(b.renderer, b.back_texture, nullptr, nullptr);
-        backend::present_paced();
-        SDL_SetRenderTarget(b.renderer, b.back_texture);
+        backend::present_picture();
     } else {
         backend::present_paced();
     }
@@ -285,6 +282,7 @@ int PumpMessages() {
         // The runner's script decides when a headless run ends.
         return 0;
     }
+    backend::update_pointer();
     if (!window_closed && (!has_focus || minimized)) {
         // The game stands still while its window is not active: wait here for the events
         // that make it active again, or for the window to be closed.

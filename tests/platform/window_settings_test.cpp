@@ -1,0 +1,156 @@
+// The window settings file: missing, bad, good, written safely, and a kept size checked
+// against the display it is restored on.
+#include "app/platform_sdl/window_settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform_test_support.h"
+
+namespace {
+
+using window_settings::WindowSettings;
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool file_exists(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+TEST(WindowSettingsFile, MissingFileGivesTheDefaultsQuietly) {
+    const std::string folder = platform_test::temp_folder();
+    const window_settings::Reading reading =
+        window_settings::read_settings_file(folder + "/settings.ini");
+    EXPECT_FALSE(reading.found);
+    EXPECT_EQ(reading.problem, "");
+    EXPECT_TRUE(reading.settings == WindowSettings());
+    EXPECT_EQ(reading.settings.window_width, 0) << "no kept size: the first-start size";
+}
+
+TEST(WindowSettingsFile, WrittenFileReadsBackAndReplacesTheOldOneWithNothingLeftOver) {
+    const std::string folder = platform_test::temp_folder();
+    const std::string path = folder + "/settings.ini";
+    const std::string temp = path + ".new";
+    platform_test::write_text_file(path, "fullscreen = 0\n");
+    WindowSettings chosen;
+    chosen.fullscreen = true;
+    chosen.window_width = 1500;
+    chosen.window_height = 1001;
+    chosen.display = 2;
+    ASSERT_TRUE(window_settings::write_settings_file(path.c_str(), temp.c_str(), chosen));
+    EXPECT_FALSE(file_exists(temp));
+    const window_settings::Reading reading = window_settings::read_settings_file(path);
+    EXPECT_TRUE(reading.found);
+    EXPECT_EQ(reading.problem, "");
+    EXPECT_TRUE(reading.settings == chosen) << file_text(path);
+    EXPECT_NE(file_text(path).find("window = 1500 1001\n"), std::string::npos);
+}
+
+TEST(WindowSettingsFile, NoKeptSizeIsWrittenSoThatItReadsBackAsNone) {
+    const std::string folder = platform_test::temp_folder();
+    const std::string path = folder + "/settings.ini";
+    WindowSettings fullscreen_only;
+    fullscreen_only.fullscreen = true;
+    ASSERT_TRUE(window_settings::write_settings_file(path.c_str(), (path + ".new").c_str(),
+                                                     fullscreen_only));
+    const window_settings::Reading reading = window_settings::read_settings_file(path);
+    EXPECT_EQ(reading.problem, "") << file_text(path);
+    EXPECT_TRUE(reading.settings == fullscreen_only);
+}
+
+TEST(WindowSettingsFile, AFailedWriteLeavesTheOldFileAsItWas) {
+    const std::string folder = platform_test::temp_folder();
+    const std::string path = folder + "/settings.ini";
+    platform_test::write_text_file(path, "fullscreen = 1\n");
+    WindowSettings chosen;
+    chosen.window_width = 800;
+    chosen.window_height = 600;
+    // The temporary file cannot be made in a folder that does not exist.
+    const std::string temp = folder + "/missing/settings.ini.new";
+    EXPECT_FALSE(window_settings::write_settings_file(path.c_str(), temp.c_str(), chosen));
+    EXPECT_EQ(file_text(path), "fullscreen = 1\n");
+    // Nor can the file be renamed over a folder.
+    ::mkdir((folder + "/taken").c_str(), 0700);
+    const std::string beside = folder + "/taken.new";
+    EXPECT_FALSE(
+        window_settings::write_settings_file((folder + "/taken").c_str(), beside.c_str(), chosen));
+    EXPECT_FALSE(file_exists(beside)) << "the temporary file is cleaned up";
+}
+
+TEST(WindowSettingsText, GoodTextWithCommentsBlanksSpacesAndWindowsLineEnds) {
+    const window_settings::Reading reading = window_settings::parse_settings(
+        "# kept by the game\r\n\r\n  fullscreen=1\r\nwindow =  1920   1080 \r\n\tdisplay = 1");
+    EXPECT_EQ(reading.problem, "");
+    EXPECT_TRUE(reading.settings.fullscreen);
+    EXPECT_EQ(reading.settings.window_width, 1920);
+    EXPECT_EQ(reading.settings.window_height, 1080);
+    EXPECT_EQ(reading.settings.display, 1);
+
+    const window_settings::Reading partial = window_settings::parse_settings("fullscreen = 1\n");
+    EXPECT_EQ(partial.problem, "");
+    EXPECT_TRUE(partial.settings.fullscreen);
+    EXPECT_EQ(partial.settings.window_width, 0);
+    EXPECT_EQ(partial.settings.display, 0);
+}
+
+TEST(WindowSettingsText, BadTextGivesTheDefaultsAndNamesTheLine) {
+    const char* const bad_texts[] = {
+        "fullscreen = 2",      "fullscreen = yes",  "fullscreen =",       "window = 1280",
+        "window = 1280 960 3", "window = 0 960",    "window = 1280 -960", "window = 99999 960",
+        "window = 12a0 960",   "window = 1280x960", "display = 64",       "colour = blue",
+        "just some words",     "\x89PNG\r\n\x1a\n",
+    };
+    for (const char* bad : bad_texts) {
+        SCOPED_TRACE(bad);
+        // A good line before the bad one must not survive either.
+        const window_settings::Reading reading =
+            window_settings::parse_settings(std::string("fullscreen = 1\n\n") + bad + "\n");
+        EXPECT_TRUE(reading.settings == WindowSettings());
+        EXPECT_EQ(reading.problem.rfind("line 3: ", 0), 0u) << reading.problem;
+    }
+}
+
+TEST(WindowSettingsFile, AnOverlongFileIsBad) {
+    const std::string folder = platform_test::temp_folder();
+    const std::string path = folder + "/settings.ini";
+    platform_test::write_text_file(path, "fullscreen = 1\n" + std::string(5000, '#') + "\n");
+    const window_settings::Reading reading = window_settings::read_settings_file(path);
+    EXPECT_TRUE(reading.found);
+    EXPECT_NE(reading.problem, "");
+    EXPECT_FALSE(reading.settings.fullscreen);
+}
+
+TEST(WindowSettingsFit, AKeptSizeIsUsedOnlyWhereItStillFits) {
+    struct Case {
+        int width, height, usable_width, usable_height;
+        bool fits;
+    };
+    const Case cases[] = {
+        {1280, 960, 1920, 1050, true},
+        {1920, 1050, 1920, 1050, true},  // a maximised window fits exactly
+        {1920, 1080, 1366, 768, false},  // moved to a smaller desktop
+        {1280, 960, 1920, 900, false},   // the width fits, the height does not
+        {1600, 600, 1366, 768, false},   // the height fits, the width does not
+        {0, 0, 1920, 1080, false},       // none kept
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " in " << c.usable_width
+                                        << "x" << c.usable_height);
+        WindowSettings settings;
+        settings.window_width = c.width;
+        settings.window_height = c.height;
+        EXPECT_EQ(window_settings::kept_size_fits(settings, c.usable_width, c.usable_height),
+                  c.fits);
+    }
+}
+
+}  // namespace
