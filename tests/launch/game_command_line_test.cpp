@@ -17,9 +17,13 @@ TEST(GameCommandLine, EveryArgumentListGivesItsActionAndFolders) {
         const char* data_dir;
         const char* save_dir;
         bool print_stats = false;
+        bool fullscreen = false;
+        int window_scale = 0;
     } cases[] = {
         {{}, Action::Play, "", ""},
         {{"--stats", "--save-dir", "s"}, Action::Play, "", "s", true},
+        {{"--fullscreen", "--window-scale", "3"}, Action::Play, "", "", false, true, 3},
+        {{"--window-scale=8"}, Action::Play, "", "", false, false, 8},
         {{"--data-dir", "/opt/data"}, Action::Play, "/opt/data", ""},
         {{"--save-dir", "saves", "--data-dir", "d"}, Action::Play, "d", "saves"},
         {{"--data-dir=/a=b"}, Action::Play, "/a=b", ""},
@@ -37,6 +41,8 @@ TEST(GameCommandLine, EveryArgumentListGivesItsActionAndFolders) {
         EXPECT_EQ(command.data_dir, c.data_dir);
         EXPECT_EQ(command.save_dir, c.save_dir);
         EXPECT_EQ(command.print_stats, c.print_stats);
+        EXPECT_EQ(command.fullscreen, c.fullscreen);
+        EXPECT_EQ(command.window_scale, c.window_scale);
         EXPECT_EQ(command.error, "");
     }
 }
@@ -46,7 +52,10 @@ TEST(GameCommandLine, BadArgumentsAreRefusedWithOneLineNamingThem) {
         std::vector<std::string> arguments;
         const char* error;
     } cases[] = {
-        {{"--fullscreen"}, "unknown option \"--fullscreen\""},
+        {{"--full-screen"}, "unknown option \"--full-screen\""},
+        {{"--window-scale", "9"}, "--window-scale needs a whole number from 1 to 8, not \"9\""},
+        {{"--window-scale=0"}, "--window-scale needs a whole number from 1 to 8, not \"0\""},
+        {{"--window-scale", "2x"}, "--window-scale needs a whole number from 1 to 8, not \"2x\""},
         {{"--data-dir"}, "option --data-dir needs a value DIR"},
         {{"--save-dir="}, "option --save-dir needs a value DIR"},
         {{"--data-dir", ""}, "option --data-dir needs a value DIR"},
@@ -70,11 +79,14 @@ TEST(GameCommandLine, BadArgumentsAreRefusedWithOneLineNamingThem) {
 TEST(GameCommandLine, UsageAndHelpShowEveryOption) {
     const std::string usage = game_usage_line();
     EXPECT_EQ(usage,
-              "usage: noruporan [--help] [--version] [--data-dir DIR] [--save-dir DIR] [--stats]");
+              "usage: noruporan [--help] [--version] [--data-dir DIR] [--save-dir DIR] "
+              "[--fullscreen] [--window-scale N] [--stats]");
     const std::string help = game_help_text();
     EXPECT_EQ(help.rfind(usage + "\n", 0), 0u) << help;
-    for (const char* line : {"\n  --data-dir DIR  read the pictures, sounds and stages from DIR\n",
-                             "\n  --help          show this help and quit\n"}) {
+    for (const char* line :
+         {"\n  --data-dir DIR    read the pictures, sounds and stages from DIR\n",
+          "\n  --help            show this help and quit\n",
+          "\n  --window-scale N  open the window at N times 640 x 480 (1 to 8)\n"}) {
         EXPECT_NE(help.find(line), std::string::npos) << line << " in\n" << help;
     }
 }

@@ -13,6 +13,7 @@
 #include "app/platform_window.h"
 #include "platform_test_support.h"
 #include "scaled_picture.h"
+#include "scratch_folder.h"
 
 namespace platform_test {
 namespace {
@@ -20,7 +21,7 @@ namespace {
 class WindowModeTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder = temp_folder();
+        folder = test_support::make_scratch_folder("noruporan-platform-test");
         settings = folder + "/settings.ini";
     }
     void TearDown() override {

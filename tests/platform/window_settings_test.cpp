@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform_test_support.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ bool file_exists(const std::string& path) {
 }
 
 TEST(WindowSettingsFile, MissingFileGivesTheDefaultsQuietly) {
-    const std::string folder = platform_test::temp_folder();
+    const std::string folder = test_support::make_scratch_folder("noruporan-platform-test");
     const window_settings::Reading reading =
         window_settings::read_settings_file(folder + "/settings.ini");
     EXPECT_FALSE(reading.found);
@@ -37,7 +38,7 @@ TEST(WindowSettingsFile, MissingFileGivesTheDefaultsQuietly) {
 }
 
 TEST(WindowSettingsFile, WrittenFileReadsBackAndReplacesTheOldOneWithNothingLeftOver) {
-    const std::string folder = platform_test::temp_folder();
+    const std::string folder = test_support::make_scratch_folder("noruporan-platform-test");
     const std::string path = folder + "/settings.ini";
     const std::string temp = path + ".new";
     platform_test::write_text_file(path, "fullscreen = 0\n");
@@ -56,7 +57,7 @@ TEST(WindowSettingsFile, WrittenFileReadsBackAndReplacesTheOldOneWithNothingLeft
 }
 
 TEST(WindowSettingsFile, NoKeptSizeIsWrittenSoThatItReadsBackAsNone) {
-    const std::string folder = platform_test::temp_folder();
+    const std::string folder = test_support::make_scratch_folder("noruporan-platform-test");
     const std::string path = folder + "/settings.ini";
     WindowSettings fullscreen_only;
     fullscreen_only.fullscreen = true;
@@ -68,7 +69,7 @@ TEST(WindowSettingsFile, NoKeptSizeIsWrittenSoThatItReadsBackAsNone) {
 }
 
 TEST(WindowSettingsFile, AFailedWriteLeavesTheOldFileAsItWas) {
-    const std::string folder = platform_test::temp_folder();
+    const std::string folder = test_support::make_scratch_folder("noruporan-platform-test");
     const std::string path = folder + "/settings.ini";
     platform_test::write_text_file(path, "fullscreen = 1\n");
     WindowSettings chosen;
@@ -120,7 +121,7 @@ TEST(WindowSettingsText, BadTextGivesTheDefaultsAndNamesTheLine) {
 }
 
 TEST(WindowSettingsFile, AnOverlongFileIsBad) {
-    const std::string folder = platform_test::temp_folder();
+    const std::string folder = test_support::make_scratch_folder("noruporan-platform-test");
     const std::string path = folder + "/settings.ini";
     platform_test::write_text_file(path, "fullscreen = 1\n" + std::string(5000, '#') + "\n");
     const window_settings::Reading reading = window_settings::read_settings_file(path);

@@ -22,6 +22,7 @@
 #include "app/platform_window.h"
 #include "platform_test_support.h"
 #include "scaled_picture.h"
+#include "scratch_folder.h"
 #include "x_window_id.h"
 
 namespace platform_test {
@@ -129,7 +130,7 @@ class XvfbWindowTest : public ::testing::Test {
             }
             GTEST_SKIP() << "no X display: CTest runs these under xvfb-run";
         }
-        folder = temp_folder();
+        folder = test_support::make_scratch_folder("noruporan-platform-test");
         settings = folder + "/settings.ini";
         SetWindowSettingsFile(settings.c_str());
     }
