@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "launch/data_folder.h"
 #include "records/safe_write.h"
 #include "run/run_state.h"
 
@@ -73,9 +74,13 @@ bool hash_file(const char* path, std::uint64_t& hash) {
 }
 
 bool hash_stage_file(int stage, std::uint64_t& hash) {
-    char path[64];
-    std::snprintf(path, sizeof path, "stage/stage%d.csv", stage);
-    return hash_file(path, hash);
+    char name[64];
+    std::snprintf(name, sizeof name, "stage/stage%d.csv", stage);
+    // The same file the stage loader reads: an installed game keeps it in its data folder,
+    // apart from the records and replays.
+    char joined[kDataPathSize];
+    const char* path = DataFilePath(name, joined, sizeof joined);
+    return path != nullptr && hash_file(path, hash);
 }
 
 bool save_replay(const ReplayHeader& header, const RunInput* inputs, ReplayBytes& scratch) {

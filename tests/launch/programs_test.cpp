@@ -292,6 +292,16 @@ TEST_F(Programs, WithoutAPerUserFolderTheGamePlaysOnWithItsRecordsInMemory) {
     EXPECT_TRUE(fs::is_empty(root / "tmp")) << "the folder that keeps nothing is gone";
 }
 
+TEST_F(Programs, AnInstalledClearLeavesItsReplayBesideTheRecords) {
+    // The replay's stage hash reads the stage file from the data folder, not from the save
+    // folder the program works in: otherwise an installed game could never keep a replay.
+    const ProgramResult result = sim(read_file(NORUPORAN_STAGE1_SCRIPT),
+                                     {"--data-dir", NORUPORAN_RUN_FOLDER, "--save-dir", "saves"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(fs::exists(start / "saves" / "savedata.dat"));
+    EXPECT_TRUE(fs::exists(start / "saves" / "replays" / "stage1.replay"));
+}
+
 TEST_F(Programs, AnInstalledRunnerWithoutDataSaysWhereItLooked) {
     fs::create_directories(root / "empty");
     const ProgramResult result = sim("2\n", {"--data-dir", (root / "empty").string()});
