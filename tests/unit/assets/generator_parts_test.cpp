@@ -9,12 +9,21 @@
 
 #include "image.h"
 #include "picture_script.h"
+#include "scratch_folder.h"
 #include "sound_script.h"
 
 namespace {
 
+// Each test runs in a process of its own, alongside others: a folder per process keeps
+// their same-named scratch files apart.
+const std::string& scratch_folder() {
+    static const std::string folder =
+        test_support::make_scratch_folder("noruporan-assetgen-test") + "/";
+    return folder;
+}
+
 std::string write_temp(const std::string& name, const std::string& text) {
-    std::string path = testing::TempDir() + name;
+    std::string path = scratch_folder() + name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }
@@ -23,7 +32,7 @@ std::string write_temp(const std::string& name, const std::string& text) {
 std::string sound_error(const std::string& script) {
     try {
         assetgen::render_sound_script(write_temp("probe.snd", script),
-                                      testing::TempDir() + "probe.wav");
+                                      scratch_folder() + "probe.wav");
     } catch (const std::exception& error) {
         return error.what();
     }
@@ -72,7 +81,7 @@ TEST(SoundScript, ALoopLastsExactlyItsStepsAndStartsFromSilence) {
     ASSERT_EQ(sound_error("loop\ntempo 120\npeak 0.5\nvoice v square\n"
                           "track a v | c5:8 g4:8 |\ntrack b v | r:4 e4:12 |\n"),
               "");
-    std::ifstream wav(testing::TempDir() + "probe.wav", std::ios::binary);
+    std::ifstream wav(scratch_folder() + "probe.wav", std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(wav)), std::istreambuf_iterator<char>());
     ASSERT_EQ(bytes.size(), 44u + 2u * 88200u);
     int peak = 0;
