@@ -1,7 +1,13 @@
 #!/usr/bin/env python3
 """Measures the windowed game against a minimal SDL program, both under a private Xvfb.
 
-Usage: scripts/benchmark.py [--rounds N] [--phase SECONDS] [--build DIR]
+Usage: scripts/benchmark.py [--rounds N] [--phase SECONDS] [--build DIR] [--no-build]
+                            [--screen WxH] [--window-manager] [--game-option OPTION ...]
+
+--screen sets the size of the private Xvfb screen (1024x768 unless given);
+--window-manager runs openbox on it, which fullscreen needs; every --game-option is passed
+to the game, so "--screen 1920x1080 --game-option=--window-scale=2" measures the game at
+2x and "--screen 1920x1080 --window-manager --game-option=--fullscreen" in fullscreen.
 
 Builds the Release build (the one ./play uses) with the benchmark programs, then runs the
 minimal program (tools/bench/minimal_window.cpp) and the game alternately, each under the
@@ -42,11 +48,11 @@ def build(build_dir):
        "-DNORUPORAN_TESTS=OFF", "-DNORUPORAN_SANITIZE=OFF", cwd=ROOT)
 
 
-def start_xvfb():
+def start_xvfb(screen):
     for number in range(90, 140):
         if os.path.exists(f"/tmp/.X{number}-lock"):
             continue
-        server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1024x768x24",
+        server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", f"{screen}x24",
                                    "-nolisten", "tcp"], stderr=subprocess.DEVNULL)
         for _ in range(50):
             if os.path.exists(f"/tmp/.X11-unix/X{number}"):
@@ -169,6 +175,11 @@ def main():
                         help="seconds on the title and in the run")
     parser.add_argument("--build", default=os.path.join(ROOT, "build-release"))
     parser.add_argument("--no-build", action="store_true")
+    parser.add_argument("--screen", default="1024x768", help="Xvfb screen size, WxH")
+    parser.add_argument("--window-manager", action="store_true",
+                        help="run openbox on the Xvfb screen (fullscreen needs one)")
+    parser.add_argument("--game-option", action="append", default=[],
+                        help="an option for the game, e.g. --game-option=--fullscreen")
     options = parser.parse_args()
 
     ensure_xdotool()
@@ -185,9 +196,16 @@ def main():
 
     with open("/proc/loadavg") as f:
         print(f"load average before: {f.read().split()[0:3]}")
-    server, display = start_xvfb()
+    server, display = start_xvfb(options.screen)
+    window_manager = None
+    if options.window_manager:
+        window_manager = subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=display),
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(1.0)
     env = dict(os.environ, DISPLAY=display, LD_PRELOAD=counter)
     env.pop("SDL_VIDEODRIVER", None)
+    print(f"screen {options.screen}, window manager {'openbox' if window_manager else 'none'}, "
+          f"game options {' '.join(options.game_option) or 'none'}")
     # Title, then Z into the stage select, Z on stage 1 into the countdown, then the run.
     phases = [("title", options.phase, []), ("select", 3.0, ["z"]),
               ("run", options.phase, ["z"])]
@@ -196,7 +214,8 @@ def main():
         for round_number in range(1, options.rounds + 1):
             minimal = run_one([os.path.join(bench_dir, "noruporan-minimal-window"),
                                f"{total + 1.0:.1f}"], env, phases, workdir, drive=False)
-            game = run_one([os.path.join(run_dir, "noruporan"), "--stats"], env, phases,
+            game = run_one([os.path.join(run_dir, "noruporan"), "--stats",
+                            *options.game_option], env, phases,
                            workdir, drive=True)
             print(f"round {round_number}: game pacing {game.get('pacing', '?')}")
             print(f"  {'figure':<34} {'game':>12} {'minimal':>12} {'ratio':>7}")
@@ -230,6 +249,9 @@ def main():
         finally:
             os.unlink(fade.name)
     finally:
+        if window_manager is not None:
+            window_manager.terminate()
+            window_manager.wait()
         server.terminate()
         server.wait()
         shutil.rmtree(workdir, ignore_errors=True)

@@ -48,12 +48,23 @@ int main(int argc, char** argv) {
     }
     std::vector<ParsedScript> scripts;
     for (int i = 2; i < argc; ++i) {
-        std::string text;
-        if (!read_script_file(argv[i], text)) {
+        std::FILE* file = std::fopen(argv[i], "rb");
+        if (file == nullptr) {
             std::fprintf(stderr, "cannot read %s\n", argv[i]);
             return 2;
         }
+        std::string text;
+        char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+            text.append(buffer, got);
+        }
+        std::fclose(file);
         scripts.push_back(parse_script(text));
+        if (scripts.back().error_line != 0) {
+            std::fprintf(stderr, "%s:%d: %s\n", argv[i], scripts.back().error_line,
+                         scripts.back().error.c_str());
+            return 2;
+        }
     }
     if (chdir(argv[1]) != 0) {
         std::fprintf(stderr, "cannot run in %s\n", argv[1]);
@@ -62,6 +73,7 @@ int main(int argc, char** argv) {
     const auto allocation_count =
         reinterpret_cast<AllocationCount>(dlsym(RTLD_DEFAULT, "noruporan_thread_allocations"));
     std::map<int, SceneFigures> scenes;
+    PassHooks plain_pass;
     for (const ParsedScript& script : scripts) {
         auto game = std::make_unique<GameState>();
         PlatformUseHeadless();
@@ -77,9 +89,7 @@ int main(int argc, char** argv) {
                 const std::uint64_t allocations_before =
                     allocation_count != nullptr ? allocation_count() : 0;
                 const std::uint64_t start = pass_stats::monotonic_ns();
-                begin_pass(*game);
-                step_scene(*game);
-                ended = finish_pass(*game).ended;
+                ended = run_pass(*game, plain_pass, Presenting::Skip).ended;
                 const std::uint64_t end = pass_stats::monotonic_ns();
                 const std::uint64_t allocations =
                     (allocation_count != nullptr ? allocation_count() : 0) - allocations_before;
