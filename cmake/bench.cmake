@@ -5,7 +5,10 @@ foreach(kind logic drawn)
     ${CMAKE_SOURCE_DIR}/tools/bench/bench.cpp ${CMAKE_SOURCE_DIR}/tools/sim/script.cpp)
   target_include_directories(noruporan-bench-${kind} PRIVATE ${CMAKE_SOURCE_DIR}/tools/sim)
 endforeach()
-target_link_libraries(noruporan-bench-logic PRIVATE noruporan_core noruporan_platform_null)
+target_link_libraries(noruporan-bench-logic PRIVATE noruporan_core_logic noruporan_platform_null)
+if(NORUPORAN_IPO_SUPPORTED AND NOT NORUPORAN_SANITIZE)
+  set_target_properties(noruporan-bench-logic PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
+endif()
 target_link_libraries(noruporan-bench-drawn PRIVATE noruporan_core noruporan_platform)
 add_custom_target(bench
   COMMAND ${CMAKE_SOURCE_DIR}/tools/bench/run_bench.sh ${CMAKE_CURRENT_BINARY_DIR} ${RUN_DIR}

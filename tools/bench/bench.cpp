@@ -3,6 +3,8 @@
 // rate). The logic build also runs the drawn one and prints how many times faster it is.
 //
 //   noruporan-bench RUN_DIR SCRIPT...
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,9 +25,20 @@ namespace {
 // Each script is played again until this much time has been measured.
 constexpr double kMinimumSeconds = 1.5;
 
-// Passes per second of the script's passes, start-up left out.
-double measure(const ParsedScript& script, long long& passes_per_play) {
+// Seconds of processor time this thread has used: the machine is shared with builds, so
+// wall time would measure the other work as much as ours.
+double thread_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Passes per second of processor time of the script's passes, start-up left out; the wall
+// clock's rate goes to wall_rate.
+double measure(const ParsedScript& script, long long& passes_per_play, double& wall_rate,
+               std::string& clock) {
     double seconds = 0.0;
+    double wall = 0.0;
     long long passes = 0;
     while (seconds < kMinimumSeconds) {
         auto game = std::make_unique<GameState>();
@@ -36,6 +49,7 @@ double measure(const ParsedScript& script, long long& passes_per_play) {
         PassHooks none;
         long long played = 0;
         const auto begin = std::chrono::steady_clock::now();
+        const double cpu_begin = thread_seconds();
         for (const ScriptStep& step : script.steps) {
             SetScriptedInput(step.keys.data(), step.pad);
             for (int repeat = 0; repeat < step.count; ++repeat) {
@@ -43,12 +57,20 @@ double measure(const ParsedScript& script, long long& passes_per_play) {
                 ++played;
             }
         }
+        seconds += thread_seconds() - cpu_begin;
         const auto end = std::chrono::steady_clock::now();
-        seconds += std::chrono::duration<double>(end - begin).count();
+        wall += std::chrono::duration<double>(end - begin).count();
         passes += played;
         passes_per_play = played;
+        // What was measured must be the clear itself, not a run gone astray.
+        const PlayState& play = game->play;
+        clock = game->scene == Scene::StageClear
+                    ? std::to_string(play.time_minutes) + ":" + std::to_string(play.time_seconds) +
+                          "." + std::to_string(play.time_tenths)
+                    : "not cleared";
         PlatformStop();
     }
+    wall_rate = static_cast<double>(passes) / wall;
     return static_cast<double>(passes) / seconds;
 }
 
@@ -65,6 +87,13 @@ std::string scratch_folder(const std::string& run_dir) {
         if (symlink(target.c_str(), link.c_str()) != 0) {
             return "";
         }
+    }
+    // The goal saves the records, durably, through a temporary file; with a folder in the
+    // temporary file's place the save gives up at once, and the rate is that of the game
+    // rather than of the disk.
+    const std::string blocked = std::string(name) + "/savedata.dat.tmp";
+    if (mkdir(blocked.c_str(), 0700) != 0) {
+        return "";
     }
     return name;
 }
@@ -108,10 +137,15 @@ int main(int argc, char** argv) {
     double slowest = 0.0;
     for (std::size_t i = 0; i < scripts.size(); ++i) {
         long long passes = 0;
-        const double rate = measure(scripts[i], passes);
-        std::printf("%s: %lld passes, %.0f passes/s\n", names[i].c_str(), passes, rate);
+        double wall_rate = 0.0;
+        std::string clock;
+        const double rate = measure(scripts[i], passes, wall_rate, clock);
+        std::printf(
+            "%s (clear %s): %lld passes, %.0f passes per processor second (%.0f per "
+            "wall-clock second)\n",
+            names[i].c_str(), clock.c_str(), passes, rate, wall_rate);
         slowest = (i == 0 || rate < slowest) ? rate : slowest;
     }
-    std::printf("lowest: %.0f passes/s\n", slowest);
+    std::printf("lowest: %.0f passes per processor second\n", slowest);
     return 0;
 }

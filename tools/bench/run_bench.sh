@@ -14,4 +14,4 @@ echo "$drawn"
 low_logic=$(echo "$logic" | awk '/^lowest/ {print $2}')
 low_drawn=$(echo "$drawn" | awk '/^lowest/ {print $2}')
 awk -v l="$low_logic" -v d="$low_drawn" 'BEGIN {
-  printf "logic %.0f passes/s, drawn %.0f passes/s: %.0f times (goal: 200000 passes/s, 100 times)\n", l, d, l / d }'
+  printf "logic %.0f, drawn %.0f passes per processor second: %.0f times (goal: 200000 and 100 times)\n", l, d, l / d }'

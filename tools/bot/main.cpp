@@ -17,9 +17,10 @@ namespace {
 constexpr int kUsageError = 2;
 
 // The budget is counted in passes, not in time, so that a seed and a budget give the same
-// result on a busy machine as on an idle one; a second of budget is this many passes, about
-// what a loaded two-core machine runs.
-constexpr long long kBudgetPassesPerSecond = 150000;
+// result on a busy machine as on an idle one. A second of budget is this many passes, a
+// small part of what the search runs per processor second (several million), so that a
+// budget of S seconds ends within S seconds even on a two-core machine shared with builds.
+constexpr long long kBudgetPassesPerSecond = 100000;
 
 // Perturbed runs tried by --rate.
 constexpr int kRateTries = 1000;

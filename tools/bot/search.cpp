@@ -8,6 +8,9 @@
 
 namespace {
 
+// The widest beam a round keeps: a layer then holds about 30,000 states of a few kilobytes.
+constexpr int kWidestBeam = 4096;
+
 // One kept state of a layer, and how it was reached.
 struct BeamState {
     RunSnapshot state;
@@ -182,7 +185,9 @@ SearchResult search_fastest_clear(StageRun& run, const SearchOptions& options) {
             break;
         }
         ++result.rounds;
-        width *= 2;
+        // Wider beams outgrow the memory of a small machine; past the cap the rounds differ
+        // only in their segment length and their ties.
+        width = std::min(width * 2, kWidestBeam);
     }
     return result;
 }

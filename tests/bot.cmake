@@ -1,0 +1,16 @@
+# The stage bot: its search on small fixture stages, the perturbation rules, and the program
+# whose script must clear through the runner. Small budgets only: the long searches on the
+# shipped stages are a documented command, not a test.
+add_executable(test_bot
+  ${CMAKE_CURRENT_SOURCE_DIR}/bot/bot_fixture.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/bot/search_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/bot/perturb_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/bot/bot_program_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/scenario/json_reader.cpp)
+target_include_directories(test_bot PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/bot ${CMAKE_CURRENT_SOURCE_DIR}/scenario)
+target_link_libraries(test_bot PRIVATE noruporan_bot GTest::gtest_main)
+target_compile_definitions(test_bot PRIVATE
+  NORUPORAN_BOT_PATH="$<TARGET_FILE:noruporan-bot>" NORUPORAN_SIM_PATH="$<TARGET_FILE:noruporan-sim>")
+add_dependencies(test_bot noruporan-bot noruporan-sim)
+gtest_discover_tests(test_bot WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
