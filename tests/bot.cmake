@@ -14,3 +14,17 @@ target_compile_definitions(test_bot PRIVATE
   NORUPORAN_BOT_PATH="$<TARGET_FILE:noruporan-bot>" NORUPORAN_SIM_PATH="$<TARGET_FILE:noruporan-sim>")
 add_dependencies(test_bot noruporan-bot noruporan-sim)
 gtest_discover_tests(test_bot WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+
+# The stage pictures, drawn by the SDL backend.
+add_executable(test_preview
+  ${CMAKE_CURRENT_SOURCE_DIR}/bot/preview_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/bot/bot_fixture.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/scenario/sim_runner/png_reader.cpp)
+target_include_directories(test_preview PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/bot ${CMAKE_CURRENT_SOURCE_DIR}/scenario/sim_runner)
+target_link_libraries(test_preview PRIVATE PkgConfig::LIBPNG GTest::gtest_main)
+target_compile_definitions(test_preview PRIVATE
+  NORUPORAN_PREVIEW_PATH="$<TARGET_FILE:noruporan-preview>" NORUPORAN_RUN_FOLDER="${RUN_DIR}")
+add_dependencies(test_preview noruporan-preview)
+gtest_discover_tests(test_preview WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  DISCOVERY_TIMEOUT 60)

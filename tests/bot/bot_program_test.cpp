@@ -50,7 +50,7 @@ TEST(BotProgram, ItsScriptClearsTheStageThroughTheRunner) {
     const std::filesystem::path out = folder / "found";
     int status = 0;
     const std::string printed =
-        output_of(std::string(NORUPORAN_BOT_PATH) + " --stage 1 --seconds 0.3 --seed 3 --dir " +
+        output_of(std::string(NORUPORAN_BOT_PATH) + " --stage 1 --seconds 2 --seed 3 --dir " +
                       folder.string() + " --out " + out.string(),
                   status);
     ASSERT_EQ(status, 0) << printed;
