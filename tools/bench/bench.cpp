@@ -98,6 +98,7 @@ std::string scratch_folder(const std::string& run_dir) {
     return name;
 }
 
+// The path as seen from the folder the benchmark was started in.
 std::string absolute(const std::string& path) {
     if (!path.empty() && path[0] == '/') {
         return path;

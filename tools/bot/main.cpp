@@ -25,6 +25,7 @@ constexpr long long kBudgetPassesPerSecond = 100000;
 // Perturbed runs tried by --rate.
 constexpr int kRateTries = 1000;
 
+// What the command line asks for.
 struct BotOptions {
     int stage = 0;
     std::string dir;
@@ -39,6 +40,7 @@ const char* kUsage =
     "usage: noruporan-bot --stage N [--dir DIR] [--seconds S] [--seed K] [--rate [--tries T]] "
     "--out PREFIX";
 
+// Reads the options; false with the reason in `error`.
 bool parse(int argc, char** argv, BotOptions& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -81,6 +83,7 @@ bool parse(int argc, char** argv, BotOptions& options, std::string& error) {
     return true;
 }
 
+// Paths given on the command line mean what they meant where the bot was started.
 std::string from_start_folder(const std::string& path) {
     if (path.empty() || path[0] == '/') {
         return path;
@@ -102,6 +105,7 @@ bool move_to_vanished_folder() {
     return rmdir(name) == 0;
 }
 
+// The clear as a runner script from the title on, with what found it in its header.
 bool write_script(const std::string& path, const BotOptions& options, const SearchResult& found) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
@@ -131,6 +135,7 @@ bool write_script(const std::string& path, const BotOptions& options, const Sear
     return std::fclose(file) == 0 && ok;
 }
 
+// The script token of one key bit.
 const char* key_name(std::uint8_t key) {
     switch (key) {
         case RunKeys::Left:

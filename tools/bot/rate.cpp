@@ -28,6 +28,7 @@ class PassStates {
     std::vector<RunSnapshot> states_;
 };
 
+// Whether the changed inputs still reach the goal, played from the first pass they differ.
 bool clears(StageRun& run, const PassStates& states, const std::vector<std::uint8_t>& best,
             const std::vector<std::uint8_t>& changed) {
     std::size_t first = 0;

@@ -55,6 +55,7 @@ std::uint64_t likeness_key(const RunSnapshot& snapshot) {
     return key;
 }
 
+// The per-pass inputs from the hand-over along the links to `link`, then the last segment.
 std::vector<std::uint8_t> path_inputs(const std::vector<Link>& links, int link, int last_passes,
                                       std::uint8_t last_keys) {
     std::vector<std::uint8_t> inputs;
@@ -70,6 +71,7 @@ std::vector<std::uint8_t> path_inputs(const std::vector<Link>& links, int link, 
     return inputs;
 }
 
+// Fewer passes first; at equal passes, more hit points left.
 bool better_clear(const FoundClear& a, const FoundClear& b) {
     if (a.inputs.size() != b.inputs.size()) {
         return a.inputs.size() < b.inputs.size();

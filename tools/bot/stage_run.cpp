@@ -20,6 +20,7 @@ std::array<bool, 256> keys_down(std::uint8_t keys) {
     return down;
 }
 
+// Copies the records a Run pass changes out of the game, and back in.
 void save(const GameState& game, RunSnapshot& state) {
     state.play = game.play;
     state.penguins = game.penguins;

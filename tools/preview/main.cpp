@@ -29,11 +29,13 @@ constexpr int kShrink = 4;
 constexpr int kBackgroundWidth = 1280;
 constexpr double kGoalLine = 12480.0;
 
+// One stage picture asked for.
 struct PreviewRequest {
     int stage = 0;
     std::string path;
 };
 
+// Paths given on the command line mean what they meant where the tool was started.
 std::string from_start_folder(const std::string& path) {
     if (path.empty() || path[0] == '/') {
         return path;
@@ -113,6 +115,7 @@ std::vector<std::uint8_t> shrink(const std::vector<std::uint8_t>& whole) {
     return small;
 }
 
+// "N=FILE.png" with N from 1 to 3.
 bool parse_request(const std::string& text, PreviewRequest& request) {
     const std::size_t equals = text.find('=');
     if (equals != 1 || text.size() < 3 || text[0] < '1' || text[0] > '3') {
