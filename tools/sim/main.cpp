@@ -17,6 +17,7 @@
 #include "output_check.h"
 #include "replay_check.h"
 #include "script.h"
+#include "start_folder.h"
 #include "trace.h"
 
 namespace {
@@ -31,19 +32,6 @@ std::string quote_path(const std::string& path) {
 int refuse(const std::string& message) {
     std::fprintf(stderr, "noruporan-sim: %s\n", message.c_str());
     return kUsageError;
-}
-
-// Paths given on the command line mean what they meant where the runner was started, even
-// after --dir has moved into the game's folder.
-std::string from_start_folder(const std::string& path) {
-    if (path.empty() || path[0] == '/') {
-        return path;
-    }
-    char folder[PATH_MAX];
-    if (getcwd(folder, sizeof folder) == nullptr) {
-        return path;
-    }
-    return std::string(folder) + "/" + path;
 }
 
 // Where the trace goes: nowhere, standard output or a file opened before the run.
