@@ -1,11 +1,13 @@
 // noruporan-bot as a program: the script it writes plays through the runner from the title to
-// the goal at the clock time the bot printed, and its replay reproduces the run.
+// the goal at the clock time the bot printed, and its replay reproduces the run and is the
+// very replay the game itself saves for that script's clear.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -40,6 +42,11 @@ std::string last_line(const std::string& text) {
         }
     }
     return last;
+}
+
+std::string read_bytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 TEST(BotProgram, ItsScriptClearsTheStageThroughTheRunner) {
@@ -79,6 +86,11 @@ TEST(BotProgram, ItsScriptClearsTheStageThroughTheRunner) {
                   status);
     EXPECT_EQ(status, 0) << checked;
     EXPECT_NE(checked.find("clear time " + bot_clock), std::string::npos) << checked;
+    // The fixture folder has no records, so the script's clear is a new best and the game
+    // saved its own replay of it.
+    const std::string saved = read_bytes(folder / "replays" / "stage1.replay");
+    ASSERT_FALSE(saved.empty());
+    EXPECT_TRUE(saved == read_bytes(out.string() + ".replay"));
     std::filesystem::remove_all(folder);
 }
 

@@ -14,7 +14,7 @@ struct RateResult {
     int cleared = 0;
     int tightest_window = 0;  // passes at which the tightest edge may fall and still clear
     InputEdge tightest_edge;
-    long long passes = 0;  // game passes run for the measures
+    long long passes = 0;  // logic passes run for the measures
 };
 
 // The furthest an edge is moved either way when its window is measured.

@@ -9,7 +9,7 @@
 
 // What the search may spend and how it explores.
 struct SearchOptions {
-    long long pass_budget = 0;  // game passes over all rounds; never exceeded
+    long long pass_budget = 0;  // logic passes over all rounds; never exceeded
     std::uint64_t seed = 1;     // breaks ties between equally good states
     int first_width = 16;       // states kept per layer in the first round; doubles each round
 };

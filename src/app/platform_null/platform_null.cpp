@@ -1,8 +1,8 @@
 // The platform with nothing to show or hear: every draw, text and sound operation returns at
 // once, the frame is never paced, and the input is whatever SetScriptedInput last held. Linked
-// instead of the SDL backend by the tools that only need the game's logic (the stage bot and
-// the benchmark), so a pass costs only what the game itself computes. Stage files are still
-// read through the plain-file reader.
+// instead of the SDL backend by the stage bot, which needs no window, pictures or sounds to
+// bring the game through the menus to a run and then steps the run's logic alone. Stage files
+// are still read through the plain-file reader.
 #include <array>
 
 #include "app/platform.h"
