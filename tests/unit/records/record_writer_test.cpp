@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -23,6 +24,17 @@ std::string file_text(const char* path) {
         return "<missing>";
     }
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Whether a save left a temporary file ("NAME.<pid>-<n>.tmp") in the working folder.
+bool holds_temporary_file() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
+        if (entry.path().extension() == ".tmp") {
+            return true;
+        }
+    }
+    return false;
 }
 
 const unsigned char* bytes_of(const std::string& text) {
@@ -76,7 +88,7 @@ TEST_F(RecordWriterTest, TheNewestOfSeveralRequestsIsOnDiskOnceIdle) {
     }
     writer.wait_until_idle();
     EXPECT_EQ(saved_tenths(), 50);
-    EXPECT_NE(access("savedata.dat.tmp", F_OK), 0) << "no temporary file left behind";
+    EXPECT_FALSE(holds_temporary_file()) << "no temporary file left behind";
 }
 
 TEST_F(RecordWriterTest, EndingTheWriterWaitsForThePendingWrite) {
