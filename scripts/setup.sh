@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev libfreetype-dev
-          libfontconfig-dev fonts-ipafont-gothic libgtest-dev xvfb)
+          libfontconfig-dev fonts-ipafont-gothic libgtest-dev xvfb
+          emscripten dpkg-dev chromium)
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
