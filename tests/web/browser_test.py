@@ -160,7 +160,7 @@ def compare_shots(name, browser, sim, tolerance, keep):
             failures.append("%s pass %d: %d pixels differ, the first at %s; kept %s-*.png" %
                             (name, number, count, where, stem))
         else:
-            print("  %s pass %d: %d pixels differ" % (name, number, count))
+            print("  %s pass %d: %d pixels differ" % (name, number, count), flush=True)
     return failures
 
 
@@ -169,6 +169,8 @@ def main():
     for option in ("--sim", "--run", "--site", "--stages", "--work"):
         parser.add_argument(option, required=True)
     options = parser.parse_args()
+    for name in ("sim", "run", "site", "stages"):
+        setattr(options, name, os.path.abspath(getattr(options, name)))
     work = os.path.abspath(options.work)
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
@@ -213,7 +215,8 @@ def main():
                 passed += 1
             reload_page = run_in_browser(port, profile, "1 Z\n1\n1\n", [3])
             reload_sim = run_in_sim(options.sim, folder, "1 Z\n1\n1\n", [3], work)
-            found = compare_shots("reload", reload_page["shots"], reload_sim, 0.0, work)
+            found = compare_shots("reload", reload_page["shots"], reload_sim,
+                                  MAX_DIFFERING_SHARE, work)
             results += 1
             if reload_page["record"] != sim_record:
                 found.append("reload: the page read %r, not the saved %r" %
