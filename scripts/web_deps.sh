@@ -8,7 +8,9 @@ cd "$(dirname "$0")/.."
 
 deps=build-web/deps
 prefix=$PWD/$deps/prefix
-if [ -f "$prefix/.complete" ]; then
+# Built once per version of this script: a changed recipe builds afresh.
+recipe=$(sha256sum "$0" | cut -d ' ' -f 1)
+if [ -f "$prefix/.complete" ] && [ "$(cat "$prefix/.complete")" = "$recipe" ]; then
   exit 0
 fi
 mkdir -p "$deps/apt/lists/partial" "$deps/apt/cache/archives/partial" "$deps/apt/sources" "$deps/src"
@@ -24,9 +26,12 @@ EOF
 apt_options=(-o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$PWD/$deps/apt/sources"
              -o "Dir::State::Lists=$PWD/$deps/apt/lists" -o "Dir::Cache=$PWD/$deps/apt/cache"
              -o "APT::Get::Only-Source=true")
-apt-get "${apt_options[@]}" update
 (cd "$deps/src" && for package in zlib libpng1.6 freetype; do
   if ! ls "$package"_*.dsc >/dev/null 2>&1; then
+    if [ ! -f ../apt/updated ]; then
+      apt-get "${apt_options[@]}" update
+      touch ../apt/updated
+    fi
     # apt checks the archive's signature and each file's hash before unpacking.
     apt-get "${apt_options[@]}" source "$package/bookworm"
   fi
@@ -68,4 +73,4 @@ emcmake cmake -S "$ft_src" -B "$deps/ft-build" "${common[@]}" -DFT_DISABLE_BZIP2
 cmake --build "$deps/ft-build" -j "$(nproc)"
 cmake --install "$deps/ft-build"
 
-touch "$prefix/.complete"
+echo "$recipe" > "$prefix/.complete"
