@@ -109,6 +109,8 @@ def run_in_browser(port, profile, script, shots):
         raise AssertionError("the page gave no result (exit %d): %s" %
                              (done.returncode, done.stderr[-2000:]))
     outcome = json.loads(html.unescape(found.group(1)))
+    notes = re.search(r'<div id="notes">(.*?)</div>', done.stdout, re.S)
+    outcome["notes"] = html.unescape(re.sub(r"<[^>]*>", "", notes.group(1))) if notes else ""
     if outcome.get("error"):
         raise AssertionError("the page refused the script: " + outcome["error"])
     outcome["shots"] = {int(k): base64.b64decode(v.split(",", 1)[1])
@@ -223,6 +225,17 @@ def main():
                              (reload_page["record"], sim_record))
             passed += 0 if found else 1
             failures += found
+        # Escape stops the game in the pass it is held, as in the runner, and the page
+        # offers another round.
+        for name, script, last_pass in (("escape", "3\n1 ESC\n2\n", 4),
+                                        ("quit entry", "2 DOWN\n1\n2 DOWN\n1\n1 Z\n10\n", 7)):
+            page = run_in_browser(port, os.path.join(work, "profile-end"), script, [])
+            results += 1
+            if not page["ended"] or page["passes"] != last_pass or "Play again" not in page["notes"]:
+                failures.append("%s: the page ended=%s after %d passes with %r" %
+                                (name, page["ended"], page["passes"], page["notes"]))
+            else:
+                passed += 1
     finally:
         server.shutdown()
     for failure in failures:
