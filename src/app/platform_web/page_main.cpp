@@ -6,10 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "app/frame_loop.h"
 #include "app/game_state.h"

@@ -7,7 +7,6 @@ Module['nrp'] = (function () {
     pictures: [],  // canvases of the pictures and the coloured glyphs, by id
     audio: null,
     sounds: [],
-    heldReady: false,
   };
 
   nrp.attach = function () {
