@@ -14,11 +14,13 @@
 #include "app/game_state.h"
 #include "app/platform_web/frame_clock.h"
 #include "app/platform_web/web_backend.h"
+#include "records/records.h"
+#include "run/replay_file.h"
 #include "script.h"
 
 // clang-format off
-EM_JS(void, js_store_record, (const std::uint8_t* bytes, int size), {
-    Module.nrp.storeRecord(HEAPU8.slice(bytes, bytes + size));
+EM_JS(void, js_store_save_file, (const char* name), {
+    Module.nrp.storeSaveFile(UTF8ToString(name));
 });
 EM_JS(void, js_game_over, (), {
     Module.nrp.silence();
@@ -28,22 +30,36 @@ EM_JS(void, js_game_over, (), {
 
 namespace {
 
-// Where the pictures, sounds and stages are put before start-up; the record is kept there.
+// Where the pictures, sounds and stages are put before start-up; the player's files are
+// kept there too, as in a run folder.
 constexpr const char kGameFolder[] = "/game";
-constexpr const char kRecordFile[] = "savedata.dat";
 
-// The record file as last stored, so each save reaches IndexedDB once.
-struct RecordStamp {
+// A file of the player's as last stored: every save writes a new file and renames it over
+// the old one, so a save shows as a new inode or time.
+struct FileStamp {
     ino_t inode = 0;
     time_t modified = 0;
     long modified_nanos = 0;
-    off_t size = -1;
+    off_t size = -1;  // -1: no such file
+
+    bool operator==(const FileStamp& other) const {
+        return inode == other.inode && modified == other.modified &&
+               modified_nanos == other.modified_nanos && size == other.size;
+    }
 };
+
+// The files the game keeps between plays, each copied to IndexedDB after the pass that
+// saved it, so that a reload or a closed tab loses none of them.
+struct SaveFile {
+    char name[64] = {};
+    FileStamp stamp;
+};
+constexpr int kSaveFileCount = 2 + STAGE_COUNT;
 
 struct Page {
     std::unique_ptr<GameState> game = std::make_unique<GameState>();
     FrameClock clock;
-    RecordStamp record;
+    SaveFile save_files[kSaveFileCount];
     bool ended = false;
     long long passes = 0;
     ParsedScript script;
@@ -53,10 +69,10 @@ struct Page {
 
 Page* page = nullptr;
 
-RecordStamp stamp_of_record() {
-    RecordStamp stamp;
+FileStamp stamp_of(const char* name) {
+    FileStamp stamp;
     struct stat info;
-    if (stat(kRecordFile, &info) == 0) {
+    if (stat(name, &info) == 0) {
         stamp.inode = info.st_ino;
         stamp.modified = info.st_mtim.tv_sec;
         stamp.modified_nanos = info.st_mtim.tv_nsec;
@@ -65,31 +81,35 @@ RecordStamp stamp_of_record() {
     return stamp;
 }
 
-// The game writes its record through a new file and a rename, so a save shows as a new
-// file; its bytes then go to IndexedDB.
-void store_record_if_saved() {
-    const RecordStamp now = stamp_of_record();
-    const RecordStamp& before = page->record;
-    if (now.size < 0 || (now.inode == before.inode && now.modified == before.modified &&
-                         now.modified_nanos == before.modified_nanos && now.size == before.size)) {
-        return;
+void name_save_files() {
+    std::snprintf(page->save_files[0].name, sizeof page->save_files[0].name, "%s", "savedata.dat");
+    std::snprintf(page->save_files[1].name, sizeof page->save_files[1].name, "%s", "ghost.cfg");
+    for (int stage = 1; stage <= STAGE_COUNT; ++stage) {
+        SaveFile& file = page->save_files[1 + stage];
+        replay_path(stage, file.name, sizeof file.name);
     }
-    page->record = now;
-    std::FILE* file = std::fopen(kRecordFile, "rb");
-    if (file == nullptr) {
-        return;
+    for (SaveFile& file : page->save_files) {
+        file.stamp = stamp_of(file.name);
     }
-    std::uint8_t bytes[256];
-    const size_t size = std::fread(bytes, 1, sizeof bytes, file);
-    std::fclose(file);
-    js_store_record(bytes, static_cast<int>(size));
 }
 
-// Runs one pass and keeps the record; false once the game has ended.
+// The game saves in its pass (the page has no writer thread), so right after the pass each
+// changed file is complete and goes to IndexedDB.
+void store_saved_files() {
+    for (SaveFile& file : page->save_files) {
+        const FileStamp now = stamp_of(file.name);
+        if (!(now == file.stamp)) {
+            file.stamp = now;
+            js_store_save_file(file.name);
+        }
+    }
+}
+
+// Runs one pass and keeps what it saved; false once the game has ended.
 bool one_pass(PassHooks& hooks) {
     const PassEnd end = run_pass(*page->game, hooks, Presenting::Show);
     ++page->passes;
-    store_record_if_saved();
+    store_saved_files();
     if (end.ended) {
         page->ended = true;
         js_game_over();
@@ -167,7 +187,7 @@ int main() {
         std::fprintf(stderr, "noruporan: the page could not start the game\n");
         return 1;
     }
-    page->record = stamp_of_record();
+    name_save_files();
     // The page decides between playing and a script once the game is ready.
     EM_ASM({ Module.gameReady(); });
     return 0;

@@ -1,5 +1,5 @@
 // The page side of the browser backend: the canvas and its pictures, the sounds, the keys
-// and pads, the record kept in IndexedDB, and the scripted mode the tests drive.
+// and pads, the player's files kept in IndexedDB, and the scripted mode the tests drive.
 Module['nrp'] = (function () {
   var nrp = {
     canvas: null,
@@ -133,9 +133,10 @@ Module['nrp'] = (function () {
     return null;
   };
 
-  // --- The record: savedata.dat's bytes under one key of one IndexedDB store. ---
+  // --- The player's files (records, ghost choice, replays): each file's bytes under its
+  // name in the game folder, in one IndexedDB store. ---
 
-  nrp.openRecords = function (done) {
+  nrp.openSaveStore = function (done) {
     if (typeof indexedDB === 'undefined') {
       done(null);
       return;
@@ -146,32 +147,52 @@ Module['nrp'] = (function () {
     request.onerror = function () { done(null); };
   };
 
-  nrp.loadRecord = function (done) {
-    nrp.openRecords(function (db) {
+  // Every stored file as [name, bytes] pairs.
+  nrp.loadSaveFiles = function (done) {
+    nrp.openSaveStore(function (db) {
       if (db === null) {
-        done(null);
+        done([]);
         return;
       }
-      var get = db.transaction('files').objectStore('files').get('savedata.dat');
-      get.onsuccess = function () { done(get.result || null); };
-      get.onerror = function () { done(null); };
+      var files = [];
+      var cursor = db.transaction('files').objectStore('files').openCursor();
+      cursor.onsuccess = function () {
+        var at = cursor.result;
+        if (at) {
+          files.push([String(at.key), at.value]);
+          at.continue();
+        } else {
+          done(files);
+        }
+      };
+      cursor.onerror = function () { done(files); };
     });
   };
 
   // Saves still on their way to IndexedDB.
-  nrp.recordsPending = 0;
+  nrp.savesPending = 0;
 
-  nrp.storeRecord = function (bytes) {
-    nrp.recordsPending += 1;
-    nrp.openRecords(function (db) {
+  // The file as it now is in the game folder; a file that is gone is removed from the store.
+  nrp.storeSaveFile = function (name) {
+    var bytes = null;
+    try {
+      bytes = FS.readFile('/game/' + name);
+    } catch (e) {}
+    nrp.savesPending += 1;
+    nrp.openSaveStore(function (db) {
       if (db === null) {
-        nrp.recordsPending -= 1;
+        nrp.savesPending -= 1;
         return;
       }
       var transaction = db.transaction('files', 'readwrite');
-      transaction.objectStore('files').put(bytes, 'savedata.dat');
-      transaction.oncomplete = function () { nrp.recordsPending -= 1; };
-      transaction.onerror = transaction.onabort = function () { nrp.recordsPending -= 1; };
+      var store = transaction.objectStore('files');
+      if (bytes !== null) {
+        store.put(bytes, name);
+      } else {
+        store.delete(name);
+      }
+      transaction.oncomplete = function () { nrp.savesPending -= 1; };
+      transaction.onerror = transaction.onabort = function () { nrp.savesPending -= 1; };
     });
   };
 
