@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """The browser version in headless Chromium against the headless runner: the canvas at
 chosen passes of the runner's scripts must match the runner's shots of the same passes, a
-stage clear must reach the stage clear and save its record, and the record must survive a
-reload of the page.
+stage clear must reach the stage clear and save the record and the replay the runner saves,
+and the player's files must survive reloads of the page.
 
 Usage: browser_test.py --sim NORUPORAN_SIM --run RUN_FOLDER --site SITE --stages DIR --work DIR
+                       [--keep-all]
 """
 import argparse
 import base64
@@ -22,9 +23,16 @@ import threading
 import urllib.parse
 import zlib
 
-# Turned pictures may land a pixel apart in the browser; everything else must match.
+# At most this share of a shot's pixels may differ at all. Translucent pictures (the ghost,
+# fades) may round a blend one level apart anywhere; turned and scaled pictures may land a
+# pixel apart, so only in their areas may a pixel differ by more than that. Text, tiles,
+# the HUD and every upright picture must match exactly.
 MAX_DIFFERING_SHARE = 0.005
+BLEND_ROUNDING = 1
 WIDTH, HEIGHT = 640, 480
+# The stage select's scaled pointer and icon over stage 1 and its turned cannon barrel:
+# (left, top, right, bottom), right and bottom excluded.
+SELECT_SCREEN_TURNED = [(60, 160, 165, 420)]
 
 
 def decode_png(data):
@@ -143,8 +151,27 @@ def game_folder(run, path):
     return path
 
 
-def compare_shots(name, browser, sim, tolerance, keep):
-    """Failure messages for the shots that differ more than allowed; both pictures kept."""
+def misplaced_pixels(first, second, turned_areas):
+    """Pixels of two RGB pictures that differ by more than a blend's rounding outside the
+    areas of turned pictures: how many, and where the first one is."""
+    count, where = 0, None
+    for index in range(0, len(first), 3):
+        if max(abs(first[index + k] - second[index + k]) for k in range(3)) <= BLEND_ROUNDING:
+            continue
+        x, y = (index // 3) % WIDTH, (index // 3) // WIDTH
+        if any(left <= x < right and top <= y < bottom
+               for left, top, right, bottom in turned_areas):
+            continue
+        count += 1
+        if where is None:
+            where = (x, y)
+    return count, where
+
+
+def compare_shots(name, browser, sim, tolerance, keep, keep_all=False, turned=None):
+    """Failure messages for the shots that differ more than allowed; both pictures of such a
+    shot are kept in `keep` (every shot's with keep_all). `turned` gives the areas of turned
+    pictures by pass."""
     failures = []
     for number in sorted(sim):
         if number not in browser:
@@ -152,17 +179,56 @@ def compare_shots(name, browser, sim, tolerance, keep):
             continue
         _, _, page_rgb = decode_png(browser[number])
         _, _, sim_rgb = decode_png(sim[number])
-        count, where = differing_pixels(page_rgb, sim_rgb)
-        if count > tolerance * WIDTH * HEIGHT:
-            stem = os.path.join(keep, "%s-pass%d" % (name, number))
+        if page_rgb == sim_rgb:
+            count, where, misplaced, misplaced_where = 0, None, 0, None
+        else:
+            count, where = differing_pixels(page_rgb, sim_rgb)
+            misplaced, misplaced_where = misplaced_pixels(page_rgb, sim_rgb,
+                                                          (turned or {}).get(number, []))
+        failed = count > tolerance * WIDTH * HEIGHT
+        if misplaced > 0:
+            failed = True
+            failures.append("%s pass %d: %d pixels differ where they must match exactly, the "
+                            "first at %s" % (name, number, misplaced, misplaced_where))
+        stem = os.path.join(keep, "%s-pass%d" % (name.replace(" ", "-"), number))
+        if failed or keep_all:
             with open(stem + "-browser.png", "wb") as file:
                 file.write(browser[number])
             with open(stem + "-sim.png", "wb") as file:
                 file.write(sim[number])
-            failures.append("%s pass %d: %d pixels differ, the first at %s; kept %s-*.png" %
-                            (name, number, count, where, stem))
+        if failed:
+            failures.append("%s pass %d: %d pixels differ in all, the first at %s; kept %s-*.png"
+                            % (name, number, count, where, stem))
         else:
             print("  %s pass %d: %d pixels differ" % (name, number, count), flush=True)
+    return failures
+
+
+def saved_files(folder):
+    """The player's files in a game folder, as lists of bytes by name."""
+    names = ["savedata.dat", "ghost.cfg"]
+    replays = os.path.join(folder, "replays")
+    if os.path.isdir(replays):
+        names += ["replays/" + entry for entry in sorted(os.listdir(replays))]
+    files = {}
+    for name in names:
+        path = os.path.join(folder, name)
+        if os.path.isfile(path):
+            with open(path, "rb") as file:
+                files[name] = list(file.read())
+    return files
+
+
+def compare_files(name, page_files, sim_files):
+    """Failure messages for the player's files that differ between the page and the runner."""
+    failures = []
+    for file_name in sorted(set(page_files) | set(sim_files)):
+        if file_name not in page_files:
+            failures.append("%s: the page has no %s" % (name, file_name))
+        elif file_name not in sim_files:
+            failures.append("%s: the page has %s, the runner none" % (name, file_name))
+        elif page_files[file_name] != sim_files[file_name]:
+            failures.append("%s: the page's %s differs from the runner's" % (name, file_name))
     return failures
 
 
@@ -170,6 +236,8 @@ def main():
     parser = argparse.ArgumentParser()
     for option in ("--sim", "--run", "--site", "--stages", "--work"):
         parser.add_argument(option, required=True)
+    parser.add_argument("--keep-all", action="store_true",
+                        help="keep both pictures of every shot, not only of failed ones")
     options = parser.parse_args()
     for name in ("sim", "run", "site", "stages"):
         setattr(options, name, os.path.abspath(getattr(options, name)))
@@ -186,45 +254,51 @@ def main():
     # Select, the countdown, running, a jump, a charge, and the stage clear at the end.
     stage1_shots = [3, 60, 150, 260, 330, 642, 660, stage1_passes]
     scenarios = [
-        ("title", "30\n", [1, 30], 0.0),
-        ("stage1", stage1, stage1_shots, MAX_DIFFERING_SHARE),
-        ("erase", "1 D S\n5\n", [2, 4], MAX_DIFFERING_SHARE),
+        ("title", "30\n", [1, 30], 0.0, {}),
+        ("stage1", stage1, stage1_shots, MAX_DIFFERING_SHARE, {3: SELECT_SCREEN_TURNED}),
+        ("erase", "1 D S\n5\n", [2, 4], MAX_DIFFERING_SHARE, {}),
     ]
     server = serve(os.path.abspath(options.site))
     port = server.server_address[1]
     failures = []
     results, passed = 0, 0
     try:
-        for name, script, shots, tolerance in scenarios:
+        for name, script, shots, tolerance, turned in scenarios:
             profile = os.path.join(work, "profile-" + name)
             folder = game_folder(options.run, os.path.join(work, "game-" + name))
             page = run_in_browser(port, profile, script, shots)
             sim = run_in_sim(options.sim, folder, script, shots, work)
-            found = compare_shots(name, page["shots"], sim, tolerance, work)
+            found = compare_shots(name, page["shots"], sim, tolerance, work, options.keep_all,
+                                  turned)
             results += 1
             passed += 0 if found else 1
             failures += found
             if name != "stage1":
                 continue
-            # The stage clear saved the record the runner saves, and a reload finds it.
-            with open(os.path.join(folder, "savedata.dat"), "rb") as file:
-                sim_record = list(file.read())
+            # The stage clear saved the record and the replay the runner saves.
+            saved = saved_files(folder)
             results += 1
-            if page["record"] != sim_record:
-                failures.append("stage1: the page saved %r, the runner %r" %
-                                (page["record"], sim_record))
-            else:
-                passed += 1
-            reload_page = run_in_browser(port, profile, "1 Z\n1\n1\n", [3])
-            reload_sim = run_in_sim(options.sim, folder, "1 Z\n1\n1\n", [3], work)
-            found = compare_shots("reload", reload_page["shots"], reload_sim,
-                                  MAX_DIFFERING_SHARE, work)
-            results += 1
-            if reload_page["record"] != sim_record:
-                found.append("reload: the page read %r, not the saved %r" %
-                             (reload_page["record"], sim_record))
+            found = compare_files("stage1", page["files"], saved)
+            if "savedata.dat" not in saved or "replays/stage1.replay" not in saved:
+                found.append("stage1: the runner saved only %s" % sorted(saved))
             passed += 0 if found else 1
             failures += found
+            # A reload finds the record (the select screen shows it) and the replay (G turns
+            # the ghost on, and the countdown shows it); a second reload finds the ghost
+            # still on.
+            for reload_name, script, reload_shots, turned in (
+                    ("reload", "1 Z\n1\n1 G\n1\n1 Z\n300\n", [2, 4, 305],
+                     {2: SELECT_SCREEN_TURNED, 4: SELECT_SCREEN_TURNED}),
+                    ("second reload", "1 Z\n1\n1 Z\n300\n", [3, 303],
+                     {3: SELECT_SCREEN_TURNED})):
+                reload_page = run_in_browser(port, profile, script, reload_shots)
+                reload_sim = run_in_sim(options.sim, folder, script, reload_shots, work)
+                found = compare_shots(reload_name, reload_page["shots"], reload_sim,
+                                      MAX_DIFFERING_SHARE, work, options.keep_all, turned)
+                found += compare_files(reload_name, reload_page["files"], saved_files(folder))
+                results += 1
+                passed += 0 if found else 1
+                failures += found
         # Escape stops the game in the pass it is held, as in the runner, and the page
         # offers another round.
         for name, script, last_pass in (("escape", "3\n1 ESC\n2\n", 4),

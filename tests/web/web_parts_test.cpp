@@ -20,6 +20,7 @@ TEST(WebKeys, GameKeysMeetTheDesktopTable) {
         {"Escape", 1},      {"Digit1", 2},       {"KeyS", 31},       {"KeyD", 32},
         {"KeyZ", 44},       {"KeyX", 45},        {"Space", 57},      {"ArrowUp", 200},
         {"ArrowLeft", 203}, {"ArrowRight", 205}, {"ArrowDown", 208}, {"Enter", 28},
+        {"KeyG", 34},
     };
     for (const Case& c : cases) {
         const int usage = key_codes::usage_of_code(c.code);
