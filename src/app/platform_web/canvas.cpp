@@ -188,9 +188,8 @@ int LoadImageFile(const char* path) {
     char joined[kDataPathSize];
     const char* found = DataFilePath(path, joined, sizeof joined);
     Picture picture;
-    if (found == nullptr ||
-        !png_io::read_rgba(found, png_io::PictureLimits{}, picture.rgba, picture.width,
-                           picture.height)) {
+    if (found == nullptr || !png_io::read_rgba(found, png_io::PictureLimits{}, picture.rgba,
+                                               picture.width, picture.height)) {
         return -1;
     }
     picture.id = js_add_picture(picture.rgba.data(), picture.width, picture.height);
