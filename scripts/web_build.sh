@@ -2,6 +2,10 @@
 # Builds the browser version into build-web/site: the pictures, sounds and stages from a
 # native build of the asset generator, zlib, libpng and FreeType for the web (once), then
 # the game with Emscripten, the icon, and the font with its licence text beside the page.
+# Usage: scripts/web_build.sh [NATIVE_BUILD [CMAKE_OPTION...]]
+#   NATIVE_BUILD: a configured native build whose run folder and asset generator to use
+#   (./test gives its own, so nothing is built twice); by default build-web/native is made.
+#   CMAKE_OPTION: passed to the web build's configure (./test asks for -DNORUPORAN_WERROR=ON).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,20 +32,25 @@ export NODE_PATH=/usr/share/nodejs
 # Debian's Python, which its emscripten package was made for, and no version shim on each call.
 export EMSDK_PYTHON=/usr/bin/python3
 
-cmake -S . -B build-web/native -DCMAKE_BUILD_TYPE=Release -DNORUPORAN_TESTS=OFF >/dev/null
-cmake --build build-web/native -j "$(nproc)" --target noruporan_assets
+native=${1:-build-web/native}
+shift || true
+if [ "$native" = build-web/native ]; then
+  cmake -S . -B build-web/native -DCMAKE_BUILD_TYPE=Release -DNORUPORAN_TESTS=OFF >/dev/null
+fi
+cmake --build "$native" -j "$(nproc)" --target noruporan_assets
+native=$(cd "$native" && pwd)
 
 scripts/web_deps.sh
 
 site=$PWD/build-web/site
 mkdir -p "$site"
 emcmake cmake -S . -B build-web/game -DCMAKE_BUILD_TYPE=Release \
-  -DNORUPORAN_WEB_DEPS="$PWD/build-web/deps/prefix" -DNORUPORAN_WEB_ASSETS="$PWD/build-web/native/run" \
-  -DNORUPORAN_WEB_SITE="$site" >/dev/null
+  -DNORUPORAN_WEB_DEPS="$PWD/build-web/deps/prefix" -DNORUPORAN_WEB_ASSETS="$native/run" \
+  -DNORUPORAN_WEB_SITE="$site" "$@" >/dev/null
 cmake --build build-web/game -j "$(nproc)"
 
-build-web/native/noruporan-assetgen --assets assets --out build-web/icon icon >/dev/null
-cp build-web/icon/icon.png "$site/icon.png"
+# The desktop's own icon, made by the native build beside the pictures.
+cp "$native/generated/icons/64x64.png" "$site/icon.png"
 # The IPA Font License lets the face be passed on unmodified with its licence text.
 font_dir=/usr/share/fonts/opentype/ipafont-gothic
 cp "$font_dir/ipag.ttf" "$site/ipag.ttf"
