@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Measures the browser version's passes per second: the built page (./web) plays in
-headless Chromium for a while of real time with nothing pressed, and the page reports how
-many passes the game ran and how many frame callbacks the browser made meanwhile.
+headless Chromium for a while of real time with nothing pressed (after two seconds of
+warm-up), and the page reports how many passes the game ran and how many frame callbacks
+the browser made meanwhile.
 
 Usage: scripts/web_pass_rate.py [--seconds 10] [--site build-web/site]
 """
@@ -51,7 +52,7 @@ def main():
          "--user-data-dir=" + profile, "--remote-debugging-port=0", url],
         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        report = reports.get(timeout=options.seconds + 120)
+        report = reports.get(timeout=options.seconds + 122)
     except queue.Empty:
         print("the page reported nothing", file=sys.stderr)
         return 1
@@ -61,7 +62,7 @@ def main():
         server.shutdown()
         shutil.rmtree(profile, ignore_errors=True)
     seconds = report["seconds"]
-    print("%.3f s of play in headless Chromium: %d passes, %d frame callbacks" %
+    print("%.3f s of play in headless Chromium after 2 s of warm-up: %d passes, %d frame callbacks" %
           (seconds, report["passes"], report["frames"]))
     print("passes per second: %.2f (frame callbacks per second: %.2f)" %
           (report["passes"] / seconds, report["frames"] / seconds))
