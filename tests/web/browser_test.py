@@ -112,7 +112,7 @@ def run_in_browser(port, profile, script, shots):
     command = ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--mute-audio",
                "--user-data-dir=" + profile, "--virtual-time-budget=600000", "--dump-dom", url]
     done = subprocess.run(command, capture_output=True, text=True, timeout=900)
-    found = re.search(r'<pre id="result">(.*?)</pre>', done.stdout, re.S)
+    found = re.search(r'<pre id="result"[^>]*>(.*?)</pre>', done.stdout, re.S)
     if found is None:
         raise AssertionError("the page gave no result (exit %d): %s" %
                              (done.returncode, done.stderr[-2000:]))
