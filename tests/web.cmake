@@ -20,6 +20,7 @@ if(CHROMIUM_PROGRAM AND PYTHON3_PROGRAM)
             --site ${CMAKE_SOURCE_DIR}/build-web/site
             --stages ${CMAKE_CURRENT_SOURCE_DIR}/scenario/stages
             --work ${CMAKE_BINARY_DIR}/web_browser)
-  # Chromium and the runner take minutes on a busy machine; nothing here depends on speed.
-  set_tests_properties(web.browser_matches_runner PROPERTIES TIMEOUT 3000 RUN_SERIAL TRUE)
+  # Chromium and the runner take minutes on a busy machine; nothing here depends on speed
+  # (the page runs its passes in virtual time), so it runs beside the other tests.
+  set_tests_properties(web.browser_matches_runner PROPERTIES TIMEOUT 3000)
 endif()
