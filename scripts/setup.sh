@@ -8,11 +8,12 @@ cd "$(dirname "$0")/.."
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev libfreetype-dev
           libfontconfig-dev fonts-ipafont-gothic libgtest-dev xvfb dpkg-dev file
           x11-apps xdotool openbox)
-# The install tests validate the desktop entry and the metadata and check the package; a
-# build without tests (./play) does not need their tools.
+# The install tests validate the desktop entry and the metadata and check the package, and
+# the browser tests build the page with Emscripten and run it in Chromium; a build without
+# tests (./play) does not need their tools.
 case " $* " in
   *" -DNORUPORAN_TESTS=OFF "*) ;;
-  *) packages+=(desktop-file-utils appstream lintian) ;;
+  *) packages+=(desktop-file-utils appstream lintian emscripten chromium) ;;
 esac
 missing=()
 for package in "${packages[@]}"; do

@@ -55,6 +55,14 @@ constexpr AssetFile kImages[] = {
 
 }  // namespace
 
+int image_asset_count() {
+    return static_cast<int>(sizeof kImages / sizeof kImages[0]);
+}
+
+const char* image_asset_path(int index) {
+    return index >= 0 && index < image_asset_count() ? kImages[index].path : nullptr;
+}
+
 void load_assets(Assets& assets) {
     assets.white = MakeColor(255, 255, 255);
     assets.gray = MakeColor(64, 64, 64);

@@ -45,3 +45,9 @@ struct Assets {
 
 // Makes the colours, then loads the sounds, the fonts and the images, in that order.
 void load_assets(Assets& assets);
+
+// How many picture files load_assets loads.
+int image_asset_count();
+// The name of picture file index (from 0, in load_assets's order) as LoadImageFile takes it;
+// null past the last.
+const char* image_asset_path(int index);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/assets.h"
 #include "app/frame_loop.h"
 #include "app/game_state.h"
 #include "app/platform_sdl/pass_stats.h"
@@ -13,6 +14,7 @@
 #include "launch/file_locations.h"
 #include "launch/game_command_line.h"
 #include "records/record_writer.h"
+#include "run/replay.h"
 
 #ifndef NORUPORAN_VERSION
 #define NORUPORAN_VERSION "unknown"
@@ -75,12 +77,18 @@ int main(int argc, char** argv) {
     }
     // The window's settings live beside the records, in the save folder entered above.
     SetWindowSettingsFile(window_settings::kFileName);
+    // The pictures decode on a second thread while the window and its renderer come up.
+    std::vector<const char*> pictures;
+    for (int index = 0; index < image_asset_count(); ++index) {
+        pictures.push_back(image_asset_path(index));
+    }
+    PrefetchImageFiles(pictures.data(), static_cast<int>(pictures.size()));
     // The state is large (the tile map alone is 24 KB), so it lives on the heap, made once.
     auto game = std::make_unique<GameState>();
     if (start_up(*game) == -1) {
         return -1;
     }
-    record_writer.start();
+    record_writer.start(max_replay_bytes());
     game->record_writer = &record_writer;
     return main_loop(*game);
 }

@@ -13,3 +13,8 @@ void SetStartFullscreen(bool fullscreen);
 // Opens the window showing the picture at this whole-number scale (1 to 8) instead of the
 // remembered or the first-start size; 0 (the default) for those.
 void SetStartWindowScale(int scale);
+
+// Starts decoding these pictures (names as LoadImageFile takes them) on a second thread
+// while the window opens, so that LoadImageFile finds them ready. A head start only: what
+// LoadImageFile gives is the same with it or without.
+void PrefetchImageFiles(const char* const* names, int count);

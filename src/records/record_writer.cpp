@@ -1,6 +1,24 @@
 #include "records/record_writer.h"
 
+#include <cstdio>
+#include <cstring>
 #include <system_error>
+#include <utility>
+
+#include "records/safe_write.h"
+
+namespace {
+
+bool copy_path(char (&to)[RecordWriter::kPathSize], const char* from) {
+    if (from == nullptr) {
+        to[0] = '\0';
+        return true;
+    }
+    const int length = std::snprintf(to, sizeof to, "%s", from);
+    return length >= 0 && static_cast<std::size_t>(length) < sizeof to;
+}
+
+}  // namespace
 
 RecordWriter::~RecordWriter() {
     if (!running_) {
@@ -12,14 +30,17 @@ RecordWriter::~RecordWriter() {
     }
     changed_.notify_all();
     // The thread writes what is pending before it sees the stop: quitting never loses the
-    // record of the run just finished.
+    // record or the replay of the run just finished.
     thread_.join();
 }
 
-void RecordWriter::start() {
+void RecordWriter::start(std::size_t file_capacity) {
     if (running_) {
         return;
     }
+    file_capacity_ = file_capacity;
+    pending_file_.bytes.assign(file_capacity, 0);
+    file_being_written_.bytes.assign(file_capacity, 0);
     try {
         thread_ = std::thread(&RecordWriter::run, this);
         running_ = true;
@@ -36,29 +57,76 @@ void RecordWriter::request(const RecordTable& records) {
     {
         std::lock_guard<std::mutex> hold(lock_);
         table_ = records;
-        pending_ = true;
+        table_pending_ = true;
     }
     changed_.notify_all();
 }
 
-void RecordWriter::wait_until_idle() {
+bool RecordWriter::request_file(const char* folder, const char* path, const unsigned char* bytes,
+                                std::size_t size) {
+    if (!running_) {
+        FileToWrite now;
+        if (!copy_path(now.folder, folder) || !copy_path(now.path, path)) {
+            return false;
+        }
+        // Without the thread the caller's bytes are written where they are.
+        return (now.folder[0] == '\0' || ensure_folder(now.folder)) &&
+               write_file_safely(now.path, bytes, size);
+    }
     std::unique_lock<std::mutex> hold(lock_);
-    changed_.wait(hold, [this] { return !pending_ && !writing_; });
+    if (size > file_capacity_) {
+        return false;
+    }
+    changed_.wait(hold, [this] { return !file_pending_; });
+    if (!copy_path(pending_file_.folder, folder) || !copy_path(pending_file_.path, path)) {
+        return false;
+    }
+    std::memcpy(pending_file_.bytes.data(), bytes, size);
+    pending_file_.size = size;
+    file_pending_ = true;
+    hold.unlock();
+    changed_.notify_all();
+    return true;
+}
+
+void RecordWriter::wait_until_idle() {
+    if (!running_) {
+        return;
+    }
+    std::unique_lock<std::mutex> hold(lock_);
+    changed_.wait(hold, [this] { return !table_pending_ && !file_pending_ && !writing_; });
+}
+
+bool RecordWriter::write_file(const FileToWrite& file) {
+    if (file.folder[0] != '\0' && !ensure_folder(file.folder)) {
+        return false;
+    }
+    return write_file_safely(file.path, file.bytes.data(), file.size);
 }
 
 void RecordWriter::run() {
     std::unique_lock<std::mutex> hold(lock_);
     for (;;) {
-        changed_.wait(hold, [this] { return pending_ || stopping_; });
-        if (!pending_) {
+        changed_.wait(hold, [this] { return table_pending_ || file_pending_ || stopping_; });
+        if (!table_pending_ && !file_pending_) {
             return;  // stopping, nothing left to write
         }
-        const RecordTable table = table_;
-        pending_ = false;
         writing_ = true;
-        hold.unlock();
-        save_records(table);
-        hold.lock();
+        if (table_pending_) {
+            const RecordTable table = table_;
+            table_pending_ = false;
+            hold.unlock();
+            save_records(table);
+            hold.lock();
+        } else {
+            std::swap(pending_file_, file_being_written_);
+            file_pending_ = false;
+            // A request waiting for the pending slot may go on now.
+            changed_.notify_all();
+            hold.unlock();
+            write_file(file_being_written_);
+            hold.lock();
+        }
         writing_ = false;
         changed_.notify_all();
     }

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "records/safe_write.h"
+
 constexpr int STAGE_COUNT = 3;
 
 // Four arrays of three, in this order in memory and in the file; index 0 is stage 1.
@@ -18,20 +20,14 @@ struct RecordTable {
 void load_records(RecordTable& records);
 
 // The file-system calls of a save, replaceable so that a test can make any one of them fail.
-struct RecordFileSteps {
-    int (*open)(const char* path, int flags, unsigned mode);
-    long (*write)(int descriptor, const void* bytes, unsigned long size);
-    int (*flush)(int descriptor);
-    int (*rename)(const char* from, const char* to);
-};
+using RecordFileSteps = FileWriteSteps;
 
 // The real calls: open(2), write(2), fsync(2), rename(2).
 const RecordFileSteps& system_record_file_steps();
 
-// Writes the whole table to "savedata.dat" through a temporary file and a rename, so the
-// old file stays whole when anything fails. A link is followed and its target replaced; a
-// file with no write permission is left alone. Returns false when the file was not
-// replaced. Touches nothing but the files, so it can run on any thread.
+// Writes the whole table to "savedata.dat" as write_file_safely writes a file, so the old
+// file stays whole when anything fails. Returns false when the file was not replaced.
+// Touches nothing but the files, so it can run on any thread.
 bool save_records(const RecordTable& records);
 
 // save_records through the given calls.

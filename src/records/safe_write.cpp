@@ -5,15 +5,23 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-bool write_all(int descriptor, const unsigned char* bytes, std::size_t size) {
+// Links followed before giving up: the same bound the kernel sets for one path.
+constexpr int kMaxLinkHops = 40;
+// Temporary names tried before giving up; each is free unless something else holds it.
+constexpr int kTemporaryNameTries = 100;
+
+bool write_all(const FileWriteSteps& steps, int descriptor, const unsigned char* bytes,
+               std::size_t size) {
     std::size_t written = 0;
     while (written < size) {
-        const ssize_t result = ::write(descriptor, bytes + written, size - written);
+        const long result =
+            steps.write(descriptor, bytes + written, static_cast<unsigned long>(size - written));
         if (result < 0 && errno == EINTR) {
             continue;
         }
@@ -25,43 +33,130 @@ bool write_all(int descriptor, const unsigned char* bytes, std::size_t size) {
     return true;
 }
 
-// The folder part of path ("." when there is none), so the rename itself can be flushed.
-void sync_folder_of(const char* path) {
-    char folder[512];
+// Length of the folder part of a path, with its slash (0 for a bare name).
+std::size_t folder_length(const char* path) {
     const char* slash = std::strrchr(path, '/');
-    if (slash == nullptr) {
-        std::snprintf(folder, sizeof folder, ".");
-    } else {
-        std::snprintf(folder, sizeof folder, "%.*s", static_cast<int>(slash - path), path);
+    return slash == nullptr ? 0 : static_cast<std::size_t>(slash - path) + 1;
+}
+
+// Puts into path the file a chain of links from it ends at, which need not exist yet;
+// false for a loop, a path too long or an unreadable link. Replacing the link itself would
+// cut it from the folder it points into. Fixed buffers: a save runs inside a pass.
+bool follow_links(char (&path)[PATH_MAX]) {
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(path, target, sizeof target - 1);
+        if (length < 0) {
+            return errno == EINVAL || errno == ENOENT;
+        }
+        target[length] = '\0';
+        char joined[PATH_MAX];
+        const int folder = target[0] == '/' ? 0 : static_cast<int>(folder_length(path));
+        const int size = std::snprintf(joined, sizeof joined, "%.*s%s", folder, path, target);
+        if (size < 0 || size >= static_cast<int>(sizeof joined)) {
+            return false;
+        }
+        std::memcpy(path, joined, static_cast<std::size_t>(size) + 1);
     }
-    const int descriptor = ::open(folder, O_RDONLY | O_DIRECTORY);
+    return false;
+}
+
+// A file that nobody may write was made read-only on purpose, and even a root player gets
+// it left alone; so is anything but a regular file, and a file this process may not write.
+bool must_be_left_alone(const char* path, struct stat& info, bool& exists) {
+    exists = ::stat(path, &info) == 0;
+    if (!exists) {
+        return false;
+    }
+    if (!S_ISREG(info.st_mode) || (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        return true;
+    }
+    return ::access(path, W_OK) != 0;
+}
+
+// Creates a fresh temporary file beside target under a name nothing else holds, so that no
+// leftover of an earlier crash can block the save. The descriptor, or -1.
+int create_temporary(const FileWriteSteps& steps, const char* target, char (&temporary)[PATH_MAX]) {
+    for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+        const int size = std::snprintf(temporary, sizeof temporary, "%s.%ld-%d.tmp", target,
+                                       static_cast<long>(::getpid()), attempt);
+        if (size < 0 || size >= static_cast<int>(sizeof temporary)) {
+            return -1;
+        }
+        const int descriptor = steps.open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor >= 0 || errno != EEXIST) {
+            return descriptor;
+        }
+    }
+    return -1;
+}
+
+// Makes the rename itself durable; a failure here leaves a complete file either way.
+void sync_folder_of(const char* path) {
+    char folder[PATH_MAX] = ".";
+    const std::size_t length = folder_length(path);
+    if (length > 0) {
+        std::snprintf(folder, sizeof folder, "%.*s", static_cast<int>(length), path);
+    }
+    const int descriptor = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor >= 0) {
         ::fsync(descriptor);
         ::close(descriptor);
     }
 }
 
+int system_open(const char* path, int flags, unsigned mode) {
+    return ::open(path, flags, static_cast<mode_t>(mode));
+}
+
+long system_write(int descriptor, const void* bytes, unsigned long size) {
+    return static_cast<long>(::write(descriptor, bytes, size));
+}
+
 }  // namespace
 
+const FileWriteSteps& system_file_write_steps() {
+    static const FileWriteSteps steps{system_open, system_write, ::fsync, std::rename};
+    return steps;
+}
+
 bool write_file_safely(const char* path, const unsigned char* bytes, std::size_t size) {
-    char temporary[512];
-    if (std::snprintf(temporary, sizeof temporary, "%s.tmp", path) >=
-        static_cast<int>(sizeof temporary)) {
+    return write_file_safely_with(path, bytes, size, system_file_write_steps());
+}
+
+bool write_file_safely_with(const char* path, const unsigned char* bytes, std::size_t size,
+                            const FileWriteSteps& steps) {
+    char target[PATH_MAX] = {};
+    const int length = std::snprintf(target, sizeof target, "%s", path);
+    if (length < 0 || length >= static_cast<int>(sizeof target) || !follow_links(target)) {
         return false;
     }
-    const int descriptor = ::open(temporary, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    struct stat old_file;
+    bool exists = false;
+    if (must_be_left_alone(target, old_file, exists)) {
+        return false;
+    }
+    // The old file is replaced only by a complete, flushed new one: a crash or a full disk
+    // part-way through can never leave a cut or empty file behind.
+    char temporary[PATH_MAX];
+    const int descriptor = create_temporary(steps, target, temporary);
     if (descriptor < 0) {
         return false;
     }
-    bool complete = write_all(descriptor, bytes, size);
-    complete = complete && ::fsync(descriptor) == 0;
+    bool complete = true;
+    if (exists) {
+        // The new file keeps the permissions the player gave the old one.
+        complete = ::fchmod(descriptor, old_file.st_mode & 07777) == 0;
+    }
+    complete = complete && write_all(steps, descriptor, bytes, size);
+    complete = complete && steps.flush(descriptor) == 0;
     complete = (::close(descriptor) == 0) && complete;
-    complete = complete && std::rename(temporary, path) == 0;
+    complete = complete && steps.rename(temporary, target) == 0;
     if (!complete) {
         ::unlink(temporary);
         return false;
     }
-    sync_folder_of(path);
+    sync_folder_of(target);
     return true;
 }
 

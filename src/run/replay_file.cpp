@@ -83,15 +83,19 @@ bool hash_stage_file(int stage, std::uint64_t& hash) {
     return path != nullptr && hash_file(path, hash);
 }
 
-bool save_replay(const ReplayHeader& header, const RunInput* inputs, ReplayBytes& scratch) {
+bool save_replay(const ReplayHeader& header, const RunInput* inputs, ReplayBytes& scratch,
+                 RecordWriter* writer) {
     const std::size_t size =
         encode_replay(header, inputs, scratch.bytes.data(), scratch.bytes.size());
-    if (size == 0 || !ensure_folder(kReplayFolder)) {
+    if (size == 0) {
         return false;
     }
     char path[64];
     replay_path(header.stage, path, sizeof path);
-    return write_file_safely(path, scratch.bytes.data(), size);
+    if (writer != nullptr) {
+        return writer->request_file(kReplayFolder, path, scratch.bytes.data(), size);
+    }
+    return ensure_folder(kReplayFolder) && write_file_safely(path, scratch.bytes.data(), size);
 }
 
 ReplayCheck load_replay(const char* path, Replay& replay, ReplayBytes& scratch) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "records/record_writer.h"
 #include "run/replay.h"
 
 // A byte buffer big enough for any replay file, made once at start-up.
@@ -23,8 +24,11 @@ bool hash_stage_file(int stage, std::uint64_t& hash);
 bool hash_file(const char* path, std::uint64_t& hash);
 
 // Writes the replay to its stage's file (making the folder), replacing the old one only by
-// a complete new one. Allocates nothing. False when the file was not replaced.
-bool save_replay(const ReplayHeader& header, const RunInput* inputs, ReplayBytes& scratch);
+// a complete new one; through the writer's thread when there is one, in the caller
+// otherwise. Allocates nothing. False when the file was not replaced (or, with a writer,
+// not handed to it).
+bool save_replay(const ReplayHeader& header, const RunInput* inputs, ReplayBytes& scratch,
+                 RecordWriter* writer = nullptr);
 
 // Reads and checks a replay file; ReplayError::Missing when there is none.
 ReplayCheck load_replay(const char* path, Replay& replay, ReplayBytes& scratch);

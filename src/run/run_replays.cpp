@@ -31,6 +31,6 @@ void save_run_replay(GameState& game) {
     header.start = recording.start;
     header.passes = recording.passes;
     header.goal_hash = hash_run_state(game.play, game.penguins, game.effects);
-    // Play goes on whatever happens to the file.
-    save_replay(header, recording.inputs.data(), game.replay_bytes);
+    // Play goes on whatever happens to the file; the disk is left to the writer's thread.
+    save_replay(header, recording.inputs.data(), game.replay_bytes, game.record_writer);
 }

@@ -19,6 +19,17 @@
 
 namespace {
 
+// Whether a save left a temporary file ("NAME.<pid>-<n>.tmp") in the folder.
+bool holds_temporary_file(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() == ".tmp") {
+            return true;
+        }
+    }
+    return false;
+}
+
 namespace fs = std::filesystem;
 
 std::string read_file(const fs::path& path) {
@@ -267,7 +278,7 @@ TEST_F(Programs, APerUserFolderThatCannotBeWrittenGivesItsRecordsAndKeepsThemWho
     EXPECT_EQ(traced_records(/*last_pass=*/false), "1,2,3,4,5,6,7,8,9,10,11,12");
     EXPECT_EQ(traced_records(), kDefaultRecords) << "erased in memory";
     EXPECT_EQ(read_file(folder / "savedata.dat"), records) << "and the file kept whole";
-    EXPECT_FALSE(fs::exists(folder / "savedata.dat.tmp"));
+    EXPECT_FALSE(holds_temporary_file(folder));
 }
 
 TEST_F(Programs, WithoutAPerUserFolderTheGamePlaysOnWithItsRecordsInMemory) {
@@ -288,7 +299,7 @@ TEST_F(Programs, WithoutAPerUserFolderTheGamePlaysOnWithItsRecordsInMemory) {
     EXPECT_EQ(records.substr(records.size() - 6), ",1,0,0") << records;
     // ...and nothing was written anywhere.
     EXPECT_FALSE(fs::exists(start / "savedata.dat"));
-    EXPECT_FALSE(fs::exists(start / "savedata.dat.tmp"));
+    EXPECT_FALSE(holds_temporary_file(start));
     EXPECT_TRUE(fs::is_empty(root / "tmp")) << "the folder that keeps nothing is gone";
 }
 

@@ -1,5 +1,6 @@
 // Blend and tint arithmetic on real pixels, their clamps, their persistence across passes,
 // and the clear that ignores them.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -93,6 +94,78 @@ TEST_F(DrawStateTest, TintMultipliesPicturesAndLinesAndIsReportedClamped) {
     EXPECT_EQ(report.tint[0], 255);
     EXPECT_EQ(report.tint[1], 0);
     EXPECT_EQ(report.tint[2], 77);
+}
+
+// The tinted copy of an opaque picture is made by the backend itself, not by SDL's blitter:
+// it must give exactly the pixels SDL's colour modulation gives, wherever the picture lies.
+TEST_F(DrawStateTest, TintedOpaquePicturesMatchSdlsOwnModulationExactly) {
+    // Every channel value in each channel, in three different orders.
+    const int width = 256;
+    const int height = 3;
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            rgba.insert(rgba.end(),
+                        {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(255 - x),
+                         static_cast<std::uint8_t>((x * 7 + y * 91) & 255), 255});
+        }
+    }
+    write_png_rgba(folder + "/ramp.png", width, height, rgba);
+    const int ramp = LoadImageFile((folder + "/ramp.png").c_str());
+    ASSERT_GE(ramp, 0);
+    struct Case {
+        int r, g, b;  // tint
+        int x, y;     // where the picture's corner goes; partly off the screen in some
+    };
+    const Case cases[] = {{0, 0, 0, 10, 10},
+                          {1, 128, 254, 10, 10},
+                          {255, 255, 0, 0, 0},
+                          {37, 200, 255, 500, 477},
+                          {128, 128, 128, -100, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "tint " << c.r << "," << c.g << "," << c.b << " at " << c.x << "," << c.y);
+        ClearTarget();
+        SetTint(c.r, c.g, c.b);
+        DrawImageAt(c.x, c.y, ramp);
+        SetTint(255, 255, 255);
+        const std::vector<std::uint8_t> drawn = back_buffer();
+
+        // SDL's answer: the same pixels blitted with its colour modulation onto black.
+        std::vector<Uint32> argb;
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            argb.push_back(0xFF000000u | Uint32{rgba[i]} << 16 | Uint32{rgba[i + 1]} << 8 |
+                           rgba[i + 2]);
+        }
+        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+            argb.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* screen =
+            SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_NE(screen, nullptr);
+        SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+        SDL_SetSurfaceColorMod(picture, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g),
+                               static_cast<Uint8>(c.b));
+        SDL_Rect where{c.x, c.y, width, height};
+        SDL_BlitSurface(picture, nullptr, screen, &where);
+        int differing = 0;
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                const Uint32 expected =
+                    static_cast<const Uint32*>(screen->pixels)[y * screen->pitch / 4 + x];
+                const Rgb want{static_cast<int>(expected >> 16 & 0xFF),
+                               static_cast<int>(expected >> 8 & 0xFF),
+                               static_cast<int>(expected & 0xFF)};
+                if (!(pixel_at(drawn, x, y) == want) && differing++ == 0) {
+                    ADD_FAILURE() << "first difference at " << x << "," << y << ": "
+                                  << pixel_at(drawn, x, y) << " vs " << want;
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        SDL_FreeSurface(picture);
+        SDL_FreeSurface(screen);
+    }
 }
 
 TEST_F(DrawStateTest, LinesAreBlendedLikePictures) {

@@ -100,6 +100,29 @@ TEST(FrameLimiter, ALongStallRestartsTheScheduleInsteadOfABurst) {
     }
 }
 
+TEST(FrameLimiter, LoadingBeforeTheFirstPassIsNotCaughtUp) {
+    const std::uint64_t frequency = 6000000;  // 100000 ticks per pass
+    // Loads shorter than the stall limit (which would otherwise be caught up with passes
+    // back to back), at it, and longer.
+    for (std::uint64_t loading : {0ull, 150000ull, 299999ull, 300000ull, 2000000ull}) {
+        SCOPED_TRACE(loading);
+        FakeClock clock(frequency, 1, 0);
+        FrameLimiter limiter;
+        limiter.restart(clock.time);
+        limiter.start_at_next_pass();
+        clock.time += loading;
+        const std::uint64_t first = limiter.wait_for_next_pass(clock);
+        EXPECT_EQ(clock.sleeps, 0) << "the first frame is shown at once";
+        std::uint64_t previous = first;
+        for (int pass = 1; pass <= 5; ++pass) {
+            const std::uint64_t woke = limiter.wait_for_next_pass(clock);
+            EXPECT_GE(woke - previous, 99990u) << "pass " << pass << " ran back to back";
+            EXPECT_LE(woke - first, pass * 100000u + 10) << "pass " << pass;
+            previous = woke;
+        }
+    }
+}
+
 TEST(FrameLimiter, DeadlinesAreExactFractionsOfTheFrequency) {
     FrameLimiter limiter;
     limiter.restart(500);

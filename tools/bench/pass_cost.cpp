@@ -1,7 +1,9 @@
 // Headless pass cost and heap allocations per scene: runs runner scripts through the game's
 // own passes on the software renderer, times every pass and, when the counting library is
 // preloaded, counts the allocations of every pass after the first pass of each visit to a
-// scene. Usage: noruporan-pass-cost GAME_FOLDER SCRIPT...
+// scene. The records and replays are saved through the record writer's thread, as in the
+// game, and the passes that cross the goal are reported on their own.
+// Usage: noruporan-pass-cost GAME_FOLDER SCRIPT...
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -18,6 +20,8 @@
 #include "app/platform.h"
 #include "app/platform_headless.h"
 #include "app/platform_sdl/pass_stats.h"
+#include "records/record_writer.h"
+#include "run/replay.h"
 #include "script.h"
 
 namespace {
@@ -73,13 +77,17 @@ int main(int argc, char** argv) {
     const auto allocation_count =
         reinterpret_cast<AllocationCount>(dlsym(RTLD_DEFAULT, "noruporan_thread_allocations"));
     std::map<int, SceneFigures> scenes;
+    std::vector<double> goal_passes_us;
     PassHooks plain_pass;
     for (const ParsedScript& script : scripts) {
+        RecordWriter record_writer;
         auto game = std::make_unique<GameState>();
         PlatformUseHeadless();
         if (start_up(*game) == -1) {
             return 1;
         }
+        record_writer.start(max_replay_bytes());
+        game->record_writer = &record_writer;
         int previous_scene = 0;
         bool ended = false;
         for (const ScriptStep& step : script.steps) {
@@ -95,6 +103,9 @@ int main(int argc, char** argv) {
                     (allocation_count != nullptr ? allocation_count() : 0) - allocations_before;
                 SceneFigures& figures = scenes[scene];
                 figures.cost_us.push_back(static_cast<double>(end - start) * 1e-3);
+                if (game->scene == Scene::StageClear && scene == static_cast<int>(Scene::Run)) {
+                    goal_passes_us.push_back(static_cast<double>(end - start) * 1e-3);
+                }
                 if (scene == previous_scene) {
                     ++figures.later_passes;
                     figures.later_allocations += allocations;
@@ -132,6 +143,9 @@ int main(int argc, char** argv) {
                         static_cast<unsigned long long>(figures.later_passes_that_allocated),
                         static_cast<unsigned long long>(figures.later_passes));
         }
+    }
+    for (const double cost : goal_passes_us) {
+        std::printf("a pass that crossed the goal: %.1f us\n", cost);
     }
     return 0;
 }

@@ -3,12 +3,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/platform.h"
 #include "app/platform_headless.h"
 #include "app/platform_sdl/backend.h"
+#include "app/platform_sdl/picture_prefetch.h"
 #include "app/platform_sdl/png_io.h"
+#include "app/platform_window.h"
 #include "launch/data_folder.h"
 
 using backend::Backend;
@@ -25,7 +29,15 @@ struct Image {
     // blended one, and the software renderer copies it row by row instead of blending every
     // pixel. Null for pictures with translucent pixels.
     SDL_Texture* opaque_texture;
+    // The opaque copy's pixels (ARGB8888), for tinted draws; empty without an opaque copy.
+    std::vector<Uint32> opaque_pixels;
 };
+
+// Where tinted draws of opaque pictures are made: SDL's software renderer modulates colour
+// one pixel at a time through its general blitter, several times slower than a plain copy,
+// and a fade tints the whole screen every pass. The pixels are tinted here by table, with
+// the same arithmetic, into this screen-sized texture, which is then copied plainly.
+SDL_Texture* tint_scratch = nullptr;
 
 // Handles are indexes into this table; it only grows during start-up.
 std::vector<Image> images;
@@ -73,11 +85,11 @@ bool has_translucent_pixel(const std::vector<std::uint8_t>& rgba) {
     return false;
 }
 
-// The unblended copy of an opaque picture, in ARGB8888 like the back buffer; null when the
-// picture has a translucent pixel or the texture cannot be made.
-SDL_Texture* make_opaque_texture(const std::vector<std::uint8_t>& rgba, int width, int height) {
+// Adds the unblended copy of an opaque picture, in ARGB8888 like the back buffer, and its
+// pixels; nothing when the picture has a translucent pixel or the texture cannot be made.
+void add_opaque_copy(Image& image, const std::vector<std::uint8_t>& rgba) {
     if (has_translucent_pixel(rgba)) {
-        return nullptr;
+        return;
     }
     std::vector<Uint32> argb(rgba.size() / 4);
     for (size_t i = 0; i < argb.size(); ++i) {
@@ -85,13 +97,66 @@ SDL_Texture* make_opaque_texture(const std::vector<std::uint8_t>& rgba, int widt
                   Uint32{rgba[4 * i + 2]};
     }
     SDL_Texture* texture = SDL_CreateTexture(state().renderer, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_STATIC, width, height);
+                                             SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     if (texture == nullptr) {
-        return nullptr;
+        return;
     }
-    SDL_UpdateTexture(texture, nullptr, argb.data(), width * 4);
+    SDL_UpdateTexture(texture, nullptr, argb.data(), image.width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    return texture;
+    image.opaque_texture = texture;
+    image.opaque_pixels = std::move(argb);
+    if (tint_scratch == nullptr) {
+        tint_scratch = SDL_CreateTexture(state().renderer, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+        if (tint_scratch != nullptr) {
+            SDL_SetTextureBlendMode(tint_scratch, SDL_BLENDMODE_NONE);
+        }
+    }
+}
+
+// Draws an opaque picture upright and unscaled at full opacity under a tint other than
+// white, through tint_scratch; false when that cannot be done and SDL must draw it.
+bool draw_tinted_opaque(const Image& image, int x, int y) {
+    const Backend& b = state();
+    if (image.opaque_pixels.empty() || tint_scratch == nullptr || backend::draw_alpha() != 255 ||
+        (b.tint[0] == 255 && b.tint[1] == 255 && b.tint[2] == 255)) {
+        return false;
+    }
+    const int left = std::max(x, 0);
+    const int top = std::max(y, 0);
+    const int right = std::min(x + image.width, kScreenWidth);
+    const int bottom = std::min(y + image.height, kScreenHeight);
+    if (right <= left || bottom <= top) {
+        return true;  // nothing of it on the screen
+    }
+    Uint8 scaled[3][256];
+    for (int channel = 0; channel < 3; ++channel) {
+        for (int value = 0; value < 256; ++value) {
+            scaled[channel][value] = backend::tinted(value, b.tint[channel]);
+        }
+    }
+    const SDL_Rect area{0, 0, right - left, bottom - top};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tint_scratch, &area, &pixels, &pitch) != 0) {
+        return false;
+    }
+    for (int row = 0; row < area.h; ++row) {
+        const Uint32* from = image.opaque_pixels.data() +
+                             static_cast<size_t>(top - y + row) * static_cast<size_t>(image.width) +
+                             static_cast<size_t>(left - x);
+        Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + row * pitch);
+        for (int column = 0; column < area.w; ++column) {
+            const Uint32 pixel = from[column];
+            to[column] = 0xFF000000u | Uint32{scaled[0][pixel >> 16 & 0xFF]} << 16 |
+                         Uint32{scaled[1][pixel >> 8 & 0xFF]} << 8 |
+                         Uint32{scaled[2][pixel & 0xFF]};
+        }
+    }
+    SDL_UnlockTexture(tint_scratch);
+    const SDL_Rect target{left, top, area.w, area.h};
+    SDL_RenderCopy(b.renderer, tint_scratch, &area, &target);
+    return true;
 }
 
 // Where the image's top-left corner lies before turning, and the turning centre within the
@@ -119,6 +184,7 @@ float reach(const SDL_FRect& target, const SDL_FPoint& centre) {
 namespace backend {
 
 void stop_images() {
+    picture_prefetch::stop();
     for (Image& image : images) {
         SDL_DestroyTexture(image.texture);
         if (image.opaque_texture != nullptr) {
@@ -126,6 +192,10 @@ void stop_images() {
         }
     }
     images.clear();
+    if (tint_scratch != nullptr) {
+        SDL_DestroyTexture(tint_scratch);
+        tint_scratch = nullptr;
+    }
 }
 
 }  // namespace backend
@@ -153,6 +223,23 @@ void SetTint(int r, int g, int b) {
     state_now.tint[2] = clamp_channel(b);
 }
 
+void PrefetchImageFiles(const char* const* names, int count) {
+    std::vector<std::string> found;
+    for (int index = 0; index < count; ++index) {
+        char joined[kDataPathSize];
+        const char* path =
+            names[index] != nullptr ? DataFilePath(names[index], joined, sizeof joined) : nullptr;
+        if (path != nullptr) {
+            found.emplace_back(path);
+        }
+    }
+    std::vector<const char*> paths;
+    for (const std::string& path : found) {
+        paths.push_back(path.c_str());
+    }
+    picture_prefetch::start(paths);
+}
+
 int LoadImageFile(const char* path) {
     Backend& b = state();
     if (b.renderer == nullptr || path == nullptr) {
@@ -177,7 +264,14 @@ int LoadImageFile(const char* path) {
     std::vector<std::uint8_t> rgba;
     int width = 0;
     int height = 0;
-    if (!png_io::read_rgba(found, limits, rgba, width, height)) {
+    bool decoded = false;
+    if (picture_prefetch::take(found, decoded, rgba, width, height)) {
+        // Read ahead under the default limits, before the renderer's were known.
+        decoded = decoded && width <= limits.max_width && height <= limits.max_height;
+    } else {
+        decoded = png_io::read_rgba(found, limits, rgba, width, height);
+    }
+    if (!decoded) {
         return -1;
     }
     SDL_Texture* texture = SDL_CreateTexture(b.renderer, SDL_PIXELFORMAT_RGBA32,
@@ -187,7 +281,8 @@ int LoadImageFile(const char* path) {
     }
     SDL_UpdateTexture(texture, nullptr, rgba.data(), width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    images.push_back(Image{texture, width, height, make_opaque_texture(rgba, width, height)});
+    images.push_back(Image{texture, width, height, nullptr, {}});
+    add_opaque_copy(images.back(), rgba);
     return static_cast<int>(images.size()) - 1;
 }
 
@@ -196,6 +291,9 @@ void DrawImageAt(int x, int y, int image) {
     if (found == nullptr ||
         off_screen(static_cast<float>(x), static_cast<float>(y), static_cast<float>(found->width),
                    static_cast<float>(found->height))) {
+        return;
+    }
+    if (draw_tinted_opaque(*found, x, y)) {
         return;
     }
     SDL_Texture* texture = prepare(*found, true);

@@ -28,6 +28,11 @@ class FrameLimiter {
 
     // Starts counting passes from `now`.
     void restart(std::uint64_t now);
+    // The next pass goes at once and the count starts from it. Before the first frame the
+    // game is loading, and that is not time its passes should catch up on: counted from
+    // before the loading, a load a little shorter than the stall limit would make the first
+    // few passes run back to back.
+    void start_at_next_pass();
     // Waits on the clock until the next pass is due and returns the clock reading then.
     std::uint64_t wait_for_next_pass(PassClock& clock);
     // The tick count at which the next pass is due.
@@ -36,4 +41,5 @@ class FrameLimiter {
   private:
     std::uint64_t origin_ = 0;
     std::uint64_t passes_ = 0;  // passes since origin_
+    bool waiting_for_first_pass_ = false;
 };

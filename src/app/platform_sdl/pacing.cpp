@@ -80,6 +80,8 @@ void start_pacing() {
         vsync_watch.restart();
     } else {
         change_to_limiter();
+        // The assets load after this: the schedule starts at the first frame.
+        limiter.start_at_next_pass();
     }
 }
 

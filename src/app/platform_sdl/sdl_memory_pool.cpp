@@ -127,6 +127,39 @@ void* pool_realloc(void* user, std::size_t size) {
 
 bool installed = false;
 
+// Blocks put in each class once start-up is over (before it, the pictures' and glyphs'
+// textures, which SDL keeps for good, would take them): the software renderer's scratch
+// copies come in sizes first needed well after the first pass of a scene (an effect scaled
+// larger, a penguin turning into view), and each would otherwise reach the heap once in the
+// middle of a run.
+// Up to 1 KB a few hundred of each, up to 64 KB a few dozen; above, up to a whole
+// screen's picture, a few each.
+constexpr int kReservedTiny = 256;
+constexpr int kReservedSmall = 32;
+constexpr int kReservedLarge = 4;
+constexpr std::size_t kLargestTiny = std::size_t{1} << 10;
+constexpr std::size_t kLargestSmall = std::size_t{64} << 10;
+constexpr std::size_t kLargestReserved = std::size_t{2} << 20;
+
+void reserve_blocks() {
+    for (int index = 0; index < kClasses && class_size(index) <= kLargestReserved; ++index) {
+        const std::size_t size = class_size(index);
+        const int count = size <= kLargestTiny    ? kReservedTiny
+                          : size <= kLargestSmall ? kReservedSmall
+                                                  : kReservedLarge;
+        for (int block = 0; block < count; ++block) {
+            void* base = std::malloc(kHeader + class_size(index));
+            if (base == nullptr) {
+                return;
+            }
+            std::lock_guard<std::mutex> hold(pool_lock);
+            auto* free_block = static_cast<FreeBlock*>(base);
+            free_block->next = free_lists[index];
+            free_lists[index] = free_block;
+        }
+    }
+}
+
 }  // namespace
 
 namespace backend {
@@ -140,6 +173,14 @@ bool install_sdl_memory_pool() {
     }
     installed = SDL_SetMemoryFunctions(pool_malloc, pool_calloc, pool_realloc, pool_free) == 0;
     return installed;
+}
+
+void reserve_sdl_memory() {
+    static bool reserved = false;
+    if (installed && !reserved) {
+        reserved = true;
+        reserve_blocks();
+    }
 }
 
 }  // namespace backend

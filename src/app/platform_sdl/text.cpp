@@ -4,9 +4,7 @@
 #include <SDL.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_OUTLINE_H
 
-#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -15,6 +13,7 @@
 
 #include "app/platform.h"
 #include "app/platform_sdl/backend.h"
+#include "app/platform_sdl/freetype_glyph.h"
 #include "app/platform_sdl/glyph_raster.h"
 #include "app/platform_sdl/japanese_face.h"
 #include "app/platform_sdl/utf8.h"
@@ -74,42 +73,13 @@ void make_texture(Glyph& glyph, const std::vector<std::uint8_t>& cells) {
 }
 
 Glyph render_glyph(Font& font, std::uint32_t code_point) {
-    Glyph glyph{nullptr, 0, 0, 0, 0, font.size / 2};
-    if (FT_Load_Char(font.face, code_point, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) != 0) {
-        return glyph;
+    freetype_glyph::GlyphCells cells;
+    freetype_glyph::render(font.face, font.size, font.ascent, font.embolden, font.edged, code_point,
+                           cells);
+    Glyph glyph{nullptr, cells.left, cells.top, cells.width, cells.height, cells.advance};
+    if (cells.width > 0) {
+        make_texture(glyph, cells.cells);
     }
-    FT_GlyphSlot slot = font.face->glyph;
-    glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-    if (font.embolden != 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-        // Only the stems thicken, sideways more than up and down; the advance stays as it
-        // is so the characters keep their grid.
-        FT_Outline_EmboldenXY(&slot->outline, font.embolden, font.embolden / 2);
-    }
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) {
-        return glyph;
-    }
-    const FT_Bitmap& bitmap = slot->bitmap;
-    const int width = static_cast<int>(bitmap.width);
-    const int height = static_cast<int>(bitmap.rows);
-    if (width == 0 || height == 0 || bitmap.pixel_mode != FT_PIXEL_MODE_MONO) {
-        return glyph;
-    }
-    std::vector<std::uint8_t> cells;
-    glyph_raster::unpack_mono(bitmap.buffer, width, height, bitmap.pitch, cells);
-    glyph.left = slot->bitmap_left;
-    glyph.top = font.ascent - slot->bitmap_top;
-    glyph.width = width;
-    glyph.height = height;
-    if (font.edged) {
-        std::vector<std::uint8_t> edged;
-        glyph_raster::add_outline(cells, width, height, edged);
-        cells.swap(edged);
-        glyph.left -= 1;
-        glyph.top -= 1;
-        glyph.width += 2;
-        glyph.height += 2;
-    }
-    make_texture(glyph, cells);
     return glyph;
 }
 
@@ -142,15 +112,11 @@ Font* create_font(int size, int thickness, bool edged) {
         FT_Done_Face(face);
         return nullptr;
     }
-    // Thickness t stands for weight t x 100 and the face has one weight (400), so heavier
-    // fonts are emboldened by whole pixels, which keeps unsmoothed stems even.
-    const int extra_pixels =
-        thickness > 4 ? static_cast<int>(std::lround(size * (thickness - 4) / 80.0)) : 0;
     auto* font = new Font{face,
                           size,
                           edged,
                           static_cast<int>(face->size->metrics.ascender >> 6),
-                          static_cast<FT_Pos>(extra_pixels) * 64,
+                          freetype_glyph::embolden_of(size, thickness),
                           {}};
     warm_up(*font);
     return font;

@@ -190,6 +190,9 @@ void SetWindowScale(double /*x_rate*/, double /*y_rate*/) {
     // when the window opens (window_mode.cpp) and by resizing it.
 }
 
+// Set at the end of PlatformStart; the first clear after it puts spare blocks in SDL's pool.
+bool spare_memory_pending = false;
+
 int PlatformStart() {
     Backend& b = state();
     if (b.started) {
@@ -212,6 +215,8 @@ int PlatformStart() {
     backend::start_sound();
     backend::start_text();
     ClearTarget();
+    // From here on the next clear is a pass's: start-up has made its textures by then.
+    spare_memory_pending = true;
     return 0;
 }
 
@@ -251,6 +256,10 @@ void ClearTarget() {
     Backend& b = state();
     if (b.renderer == nullptr) {
         return;
+    }
+    if (spare_memory_pending) {
+        spare_memory_pending = false;
+        backend::reserve_sdl_memory();
     }
     SDL_SetRenderDrawBlendMode(b.renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(b.renderer, 0, 0, 0, 255);

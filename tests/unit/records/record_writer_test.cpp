@@ -1,5 +1,6 @@
 // The record writer's thread: what a request leaves on disk, that the newest table wins,
-// that ending the writer waits for a pending write, and the same-pass save without a thread.
+// that ending the writer waits for a pending write, files (replays) handed to it, and the
+// same-pass save without a thread.
 #include "records/record_writer.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +8,38 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
+
+constexpr std::size_t kFileCapacity = 64;
+
+std::string file_text(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return "<missing>";
+    }
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Whether a save left a temporary file ("NAME.<pid>-<n>.tmp") in the working folder.
+bool holds_temporary_file() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
+        if (entry.path().extension() == ".tmp") {
+            return true;
+        }
+    }
+    return false;
+}
+
+const unsigned char* bytes_of(const std::string& text) {
+    return reinterpret_cast<const unsigned char*>(text.data());
+}
 
 // Each test runs in a fresh empty folder, since the file is named relative to it.
 class RecordWriterTest : public ::testing::Test {
@@ -55,19 +82,19 @@ class RecordWriterTest : public ::testing::Test {
 
 TEST_F(RecordWriterTest, TheNewestOfSeveralRequestsIsOnDiskOnceIdle) {
     RecordWriter writer;
-    writer.start();
+    writer.start(kFileCapacity);
     for (int tenths = 1; tenths <= 50; ++tenths) {
         writer.request(table_with_tenths(tenths));
     }
     writer.wait_until_idle();
     EXPECT_EQ(saved_tenths(), 50);
-    EXPECT_NE(access("savedata.dat.tmp", F_OK), 0) << "no temporary file left behind";
+    EXPECT_FALSE(holds_temporary_file()) << "no temporary file left behind";
 }
 
 TEST_F(RecordWriterTest, EndingTheWriterWaitsForThePendingWrite) {
     {
         RecordWriter writer;
-        writer.start();
+        writer.start(kFileCapacity);
         writer.request(table_with_tenths(7));
     }
     EXPECT_EQ(saved_tenths(), 7);
@@ -79,6 +106,62 @@ TEST_F(RecordWriterTest, WithoutAThreadTheRequestSavesBeforeItReturns) {
     EXPECT_EQ(saved_tenths(), 3);
     save_records_with(nullptr, table_with_tenths(4));
     EXPECT_EQ(saved_tenths(), 4);
+}
+
+TEST_F(RecordWriterTest, FilesRequestedOneAfterAnotherAllLandWithTheirFolder) {
+    RecordWriter writer;
+    writer.start(kFileCapacity);
+    // More requests than the one waiting slot: later ones wait for the thread to take the
+    // earlier ones up, and none is lost or mixed with another's bytes.
+    for (int n = 1; n <= 20; ++n) {
+        const std::string path = "replays/stage" + std::to_string(n) + ".replay";
+        const std::string text = "run " + std::to_string(n) + std::string(n, '.');
+        ASSERT_TRUE(writer.request_file("replays", path.c_str(), bytes_of(text), text.size()));
+    }
+    writer.request(table_with_tenths(5));
+    writer.wait_until_idle();
+    for (int n = 1; n <= 20; ++n) {
+        const std::string path = "replays/stage" + std::to_string(n) + ".replay";
+        EXPECT_EQ(file_text(path.c_str()), "run " + std::to_string(n) + std::string(n, '.'));
+    }
+    EXPECT_EQ(saved_tenths(), 5) << "a file request does not hold up the table";
+}
+
+TEST_F(RecordWriterTest, AFileRequestIsCopiedAndWrittenBeforeTheWriterEnds) {
+    {
+        RecordWriter writer;
+        writer.start(kFileCapacity);
+        std::string text = "whole replay";
+        ASSERT_TRUE(writer.request_file(nullptr, "one.replay", bytes_of(text), text.size()));
+        // The caller's buffer is reused by the next pass at once.
+        text.assign(text.size(), 'x');
+    }
+    EXPECT_EQ(file_text("one.replay"), "whole replay");
+}
+
+TEST_F(RecordWriterTest, FilesThatDoNotFitTheBuffersAreRefusedAndNothingIsWritten) {
+    RecordWriter writer;
+    writer.start(kFileCapacity);
+    const std::string too_large(kFileCapacity + 1, 'a');
+    EXPECT_FALSE(writer.request_file(nullptr, "big.replay", bytes_of(too_large), too_large.size()));
+    const std::string long_path(RecordWriter::kPathSize, 'p');
+    EXPECT_FALSE(writer.request_file(nullptr, long_path.c_str(), bytes_of(too_large), 1));
+    writer.wait_until_idle();
+    EXPECT_EQ(file_text("big.replay"), "<missing>");
+    const std::string fits(kFileCapacity, 'b');
+    EXPECT_TRUE(writer.request_file(nullptr, "fits.replay", bytes_of(fits), fits.size()));
+    writer.wait_until_idle();
+    EXPECT_EQ(file_text("fits.replay"), fits);
+}
+
+TEST_F(RecordWriterTest, WithoutAThreadAFileIsWrittenBeforeTheRequestReturns) {
+    RecordWriter writer;
+    const std::string text = "at once";
+    EXPECT_TRUE(writer.request_file("replays", "replays/now.replay", bytes_of(text), text.size()));
+    EXPECT_EQ(file_text("replays/now.replay"), "at once");
+    // A folder that cannot be made fails the write, as the thread's would.
+    std::ofstream("blocker") << "a file where the folder should be";
+    EXPECT_FALSE(writer.request_file("blocker", "blocker/x.replay", bytes_of(text), text.size()));
 }
 
 }  // namespace

@@ -130,8 +130,8 @@ TEST_F(ReplayRun, AFailedWriteKeepsTheOldReplayAndPlayGoesOn) {
     start_stage();
     ASSERT_EQ(mkdir("replays", 0755), 0);
     { std::ofstream("replays/stage1.replay") << "old"; }
-    // Where the temporary file would go stands a folder: the write cannot even start.
-    ASSERT_EQ(mkdir("replays/stage1.replay.tmp", 0755), 0);
+    // A replay the player made read-only is not replaced, even for root: the write fails.
+    ASSERT_EQ(chmod("replays/stage1.replay", 0444), 0);
     ASSERT_GT(run_to_handover({RunKey::Right, 0}, 4000), 0);
     EXPECT_EQ(game.scene, Scene::StageClear);
     EXPECT_EQ(game.records.cleared[0], 1);

@@ -1,0 +1,58 @@
+#include "app/platform_sdl/freetype_glyph.h"
+
+#include FT_OUTLINE_H
+
+#include <cmath>
+
+#include "app/platform_sdl/glyph_raster.h"
+
+namespace freetype_glyph {
+
+FT_Pos embolden_of(int size, int thickness) {
+    // Thickness t stands for weight t x 100 and the face has one weight (400), so heavier
+    // fonts are emboldened by whole pixels, which keeps unsmoothed stems even.
+    const int extra_pixels =
+        thickness > 4 ? static_cast<int>(std::lround(size * (thickness - 4) / 80.0)) : 0;
+    return static_cast<FT_Pos>(extra_pixels) * 64;
+}
+
+void render(FT_Face face, int size, int ascent, FT_Pos embolden, bool edged,
+            std::uint32_t code_point, GlyphCells& glyph) {
+    glyph = GlyphCells{};
+    glyph.advance = size / 2;
+    if (FT_Load_Char(face, code_point, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) != 0) {
+        return;
+    }
+    FT_GlyphSlot slot = face->glyph;
+    glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    if (embolden != 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        // Only the stems thicken, sideways more than up and down; the advance stays as it
+        // is so the characters keep their grid.
+        FT_Outline_EmboldenXY(&slot->outline, embolden, embolden / 2);
+    }
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) {
+        return;
+    }
+    const FT_Bitmap& bitmap = slot->bitmap;
+    const int width = static_cast<int>(bitmap.width);
+    const int height = static_cast<int>(bitmap.rows);
+    if (width == 0 || height == 0 || bitmap.pixel_mode != FT_PIXEL_MODE_MONO) {
+        return;
+    }
+    glyph_raster::unpack_mono(bitmap.buffer, width, height, bitmap.pitch, glyph.cells);
+    glyph.left = slot->bitmap_left;
+    glyph.top = ascent - slot->bitmap_top;
+    glyph.width = width;
+    glyph.height = height;
+    if (edged) {
+        std::vector<std::uint8_t> outlined;
+        glyph_raster::add_outline(glyph.cells, width, height, outlined);
+        glyph.cells.swap(outlined);
+        glyph.left -= 1;
+        glyph.top -= 1;
+        glyph.width += 2;
+        glyph.height += 2;
+    }
+}
+
+}  // namespace freetype_glyph

@@ -1,0 +1,32 @@
+// One character of a font as the game draws it: FreeType's unsmoothed rendering, stems
+// emboldened by whole pixels for the heavier thicknesses, and the 1-pixel black outline of
+// edged fonts. Shared by the desktop and the browser so that both draw the same pixels.
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdint>
+#include <vector>
+
+namespace freetype_glyph {
+
+// A rendered character: glyph_raster cells (kEmpty, kFill, kOutline), row by row.
+struct GlyphCells {
+    int left = 0;   // from the pen to the cells' left edge
+    int top = 0;    // from the top of the line to the cells' top edge
+    int width = 0;  // 0 for a character that draws nothing (a space)
+    int height = 0;
+    int advance = 0;  // pen movement to the next character
+    std::vector<std::uint8_t> cells;
+};
+
+// The stem thickening (26.6 pixels) of a font of this size and thickness 1..10.
+FT_Pos embolden_of(int size, int thickness);
+
+// Renders code_point of a face already set to `size` pixels; `ascent` is the face's
+// ascender in whole pixels. A character the face cannot load still advances half the size.
+void render(FT_Face face, int size, int ascent, FT_Pos embolden, bool edged,
+            std::uint32_t code_point, GlyphCells& glyph);
+
+}  // namespace freetype_glyph

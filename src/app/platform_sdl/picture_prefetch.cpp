@@ -1,0 +1,122 @@
+#include "app/platform_sdl/picture_prefetch.h"
+
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace picture_prefetch {
+
+namespace {
+
+struct Slot {
+    std::string path;
+    bool done = false;
+    bool taken = false;
+    bool decoded = false;
+    std::vector<std::uint8_t> rgba;
+    int width = 0;
+    int height = 0;
+};
+
+struct Prefetch {
+    std::mutex lock;
+    std::condition_variable finished_one;
+    std::vector<Slot> slots;
+    std::thread thread;
+    // The game may end without stopping the platform, even during start-up: the thread is
+    // waited for rather than left running while the program's statics go away.
+    ~Prefetch() {
+        if (thread.joinable()) {
+            thread.join();
+        }
+    }
+};
+
+Prefetch prefetch;
+
+void decode_all() {
+    const png_io::PictureLimits limits;
+    for (std::size_t index = 0;; ++index) {
+        std::string path;
+        {
+            std::lock_guard<std::mutex> hold(prefetch.lock);
+            if (index >= prefetch.slots.size()) {
+                return;
+            }
+            path = prefetch.slots[index].path;
+        }
+        Slot result;
+        result.decoded =
+            png_io::read_rgba(path.c_str(), limits, result.rgba, result.width, result.height);
+        {
+            std::lock_guard<std::mutex> hold(prefetch.lock);
+            Slot& slot = prefetch.slots[index];
+            slot.decoded = result.decoded;
+            slot.rgba = std::move(result.rgba);
+            slot.width = result.width;
+            slot.height = result.height;
+            slot.done = true;
+        }
+        prefetch.finished_one.notify_all();
+    }
+}
+
+}  // namespace
+
+void start(const std::vector<const char*>& paths) {
+    stop();
+    {
+        std::lock_guard<std::mutex> hold(prefetch.lock);
+        for (const char* path : paths) {
+            if (path != nullptr) {
+                prefetch.slots.emplace_back();
+                prefetch.slots.back().path = path;
+            }
+        }
+    }
+    try {
+        prefetch.thread = std::thread(decode_all);
+    } catch (const std::system_error&) {
+        // No second thread: every picture is decoded when it is loaded, as without this.
+        std::lock_guard<std::mutex> hold(prefetch.lock);
+        prefetch.slots.clear();
+    }
+}
+
+bool take(const char* path, bool& decoded, std::vector<std::uint8_t>& rgba, int& width,
+          int& height) {
+    std::unique_lock<std::mutex> hold(prefetch.lock);
+    for (Slot& slot : prefetch.slots) {
+        if (slot.taken || slot.path != path) {
+            continue;
+        }
+        prefetch.finished_one.wait(hold, [&slot] { return slot.done; });
+        slot.taken = true;
+        decoded = slot.decoded;
+        rgba = std::move(slot.rgba);
+        width = slot.width;
+        height = slot.height;
+        const bool all_done = prefetch.slots.back().done;
+        hold.unlock();
+        if (all_done && prefetch.thread.joinable()) {
+            // The thread has nothing left to do; end it now that start-up is over.
+            prefetch.thread.join();
+        }
+        return true;
+    }
+    return false;
+}
+
+void stop() {
+    if (prefetch.thread.joinable()) {
+        prefetch.thread.join();
+    }
+    std::lock_guard<std::mutex> hold(prefetch.lock);
+    prefetch.slots.clear();
+}
+
+}  // namespace picture_prefetch

@@ -1,0 +1,26 @@
+// Decoding the game's pictures on a second thread while the window, its renderer and the
+// fonts are being set up on the first, so the first frame comes sooner. The result of
+// LoadImageFile is exactly what decoding it there and then would give.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "app/platform_sdl/png_io.h"
+
+namespace picture_prefetch {
+
+// Starts decoding the files (full paths) in order on a thread of its own. Any earlier
+// prefetch is ended first. Without a thread nothing is prefetched.
+void start(const std::vector<const char*>& paths);
+
+// The picture at path if it was prefetched: waits for its decode and moves it out, with
+// whether it decoded under the default limits. False when path was not prefetched (or was
+// taken already); the caller then decodes it itself.
+bool take(const char* path, bool& decoded, std::vector<std::uint8_t>& rgba, int& width,
+          int& height);
+
+// Waits for the thread and drops every picture not taken.
+void stop();
+
+}  // namespace picture_prefetch

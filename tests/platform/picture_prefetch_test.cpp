@@ -1,0 +1,101 @@
+// Pictures read ahead on a second thread while the window opens: whatever a file holds (a
+// picture, a translucent one, garbage, nothing, a folder), LoadImageFile gives what it gives
+// without reading ahead, and pictures read ahead but never loaded cost nothing at the stop.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "app/platform.h"
+#include "app/platform_headless.h"
+#include "app/platform_window.h"
+#include "platform_test_support.h"
+
+namespace platform_test {
+namespace {
+
+class PicturePrefetchTest : public HeadlessTest {
+  protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        std::vector<std::uint8_t> gradient;
+        for (int i = 0; i < 6 * 5; ++i) {
+            gradient.insert(gradient.end(), {static_cast<std::uint8_t>(i * 8),
+                                             static_cast<std::uint8_t>(255 - i * 3), 77, 255});
+        }
+        write_png_rgba(folder + "/opaque.png", 6, 5, gradient);
+        write_solid_png(folder + "/translucent.png", 4, 4, Rgb{10, 200, 30}, 90);
+        write_text_file(folder + "/broken.png", "\x89PNG\r\n\x1a\nnot really a picture");
+        ASSERT_EQ(mkdir((folder + "/folder.png").c_str(), 0755), 0);
+        for (const char* name :
+             {"opaque.png", "translucent.png", "broken.png", "missing.png", "folder.png"}) {
+            names.push_back(folder + "/" + name);
+        }
+    }
+
+    // Whether the picture loads, and the screen with it drawn at (3, 2) over white.
+    struct Loaded {
+        bool ok;
+        std::vector<std::uint8_t> screen;
+    };
+    static Loaded load_and_draw(const std::string& name) {
+        const int handle = LoadImageFile(name.c_str());
+        ClearTarget();
+        DrawSegment(0, 0, 20, 0, MakeColor(255, 255, 255));
+        if (handle >= 0) {
+            DrawImageAt(3, 2, handle);
+        }
+        return Loaded{handle >= 0, back_buffer()};
+    }
+
+    std::vector<std::string> names;
+};
+
+TEST_F(PicturePrefetchTest, WhatLoadsIsTheSameWithAndWithoutReadingAhead) {
+    std::vector<Loaded> without;
+    for (const std::string& name : names) {
+        without.push_back(load_and_draw(name));
+    }
+    ASSERT_TRUE(without[0].ok);
+    ASSERT_TRUE(without[1].ok);
+    ASSERT_FALSE(without[2].ok);
+
+    std::vector<const char*> list;
+    for (const std::string& name : names) {
+        list.push_back(name.c_str());
+    }
+    list.push_back(nullptr);  // a hole in the list is skipped
+    PrefetchImageFiles(list.data(), static_cast<int>(list.size()));
+    // Loaded in another order than read ahead: each waits for its own.
+    for (int index : {4, 1, 3, 0, 2}) {
+        SCOPED_TRACE(names[static_cast<size_t>(index)]);
+        const Loaded with = load_and_draw(names[static_cast<size_t>(index)]);
+        EXPECT_EQ(with.ok, without[static_cast<size_t>(index)].ok);
+        EXPECT_TRUE(with.screen == without[static_cast<size_t>(index)].screen);
+    }
+    // Read ahead once, loaded twice: the second load reads the file itself.
+    const Loaded again = load_and_draw(names[0]);
+    EXPECT_TRUE(again.ok);
+    EXPECT_TRUE(again.screen == without[0].screen);
+}
+
+TEST_F(PicturePrefetchTest, PicturesReadAheadButNeverLoadedAreDroppedAtTheStop) {
+    std::vector<const char*> list;
+    for (const std::string& name : names) {
+        list.push_back(name.c_str());
+    }
+    PrefetchImageFiles(list.data(), static_cast<int>(list.size()));
+    PlatformStop();
+    // A fresh start reads the files anew: nothing of the dropped read-ahead is left over.
+    PlatformUseHeadless();
+    ASSERT_EQ(PlatformStart(), 0);
+    SetDrawTargetBack();
+    write_solid_png(names[0], 6, 5, Rgb{1, 2, 3}, 255);
+    const Loaded after = load_and_draw(names[0]);
+    ASSERT_TRUE(after.ok);
+    EXPECT_EQ(pixel_at(after.screen, 4, 3), (Rgb{1, 2, 3}));
+}
+
+}  // namespace
+}  // namespace platform_test

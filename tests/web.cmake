@@ -1,0 +1,26 @@
+# The browser version's tests: its plain parts natively, and the page itself in headless
+# Chromium against the headless runner, when Chromium is installed (./test then builds the
+# page with scripts/web_build.sh first).
+
+add_executable(test_web_parts
+  ${CMAKE_CURRENT_SOURCE_DIR}/web/web_parts_test.cpp
+  ${CMAKE_SOURCE_DIR}/src/app/platform_web/key_codes.cpp
+  ${CMAKE_SOURCE_DIR}/src/app/platform_web/frame_clock.cpp
+  ${CMAKE_SOURCE_DIR}/src/app/platform_sdl/input_map.cpp)
+target_include_directories(test_web_parts PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(test_web_parts PRIVATE GTest::gtest_main)
+gtest_discover_tests(test_web_parts DISCOVERY_TIMEOUT 60)
+
+find_program(CHROMIUM_PROGRAM chromium)
+find_program(PYTHON3_PROGRAM python3)
+if(CHROMIUM_PROGRAM AND PYTHON3_PROGRAM)
+  add_test(NAME web.browser_matches_runner
+    COMMAND ${PYTHON3_PROGRAM} ${CMAKE_CURRENT_SOURCE_DIR}/web/browser_test.py
+            --sim $<TARGET_FILE:noruporan-sim> --run ${RUN_DIR}
+            --site ${CMAKE_SOURCE_DIR}/build-web/site
+            --stages ${CMAKE_CURRENT_SOURCE_DIR}/scenario/stages
+            --work ${CMAKE_BINARY_DIR}/web_browser)
+  # Chromium and the runner take minutes on a busy machine; nothing here depends on speed
+  # (the page runs its passes in virtual time), so it runs beside the other tests.
+  set_tests_properties(web.browser_matches_runner PROPERTIES TIMEOUT 3000)
+endif()
