@@ -1,7 +1,6 @@
 #include "replay_out.h"
 
-#include <cstdio>
-
+#include "records/safe_write.h"
 #include "run/replay.h"
 #include "run/run_state.h"
 
@@ -26,11 +25,5 @@ bool write_clear_replay(const std::string& path, int stage, std::uint64_t stage_
     if (size == 0) {
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, size, file) == size;
-    const bool flushed = std::fflush(file) == 0;
-    return std::fclose(file) == 0 && written && flushed;
+    return write_file_safely(path.c_str(), bytes.data(), size);
 }
