@@ -76,25 +76,12 @@ bool off_screen(float left, float top, float width, float height) {
            top + height <= -1.0f;
 }
 
-bool has_translucent_pixel(const std::vector<std::uint8_t>& rgba) {
-    for (size_t i = 3; i < rgba.size(); i += 4) {
-        if (rgba[i] != 255) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Adds the unblended copy of an opaque picture, in ARGB8888 like the back buffer, and its
-// pixels; nothing when the picture has a translucent pixel or the texture cannot be made.
-void add_opaque_copy(Image& image, const std::vector<std::uint8_t>& rgba) {
-    if (has_translucent_pixel(rgba)) {
+// Adds the unblended copy of an opaque picture from its ARGB8888 pixels (like the back
+// buffer), keeping them; nothing when there are none (a translucent picture) or the texture
+// cannot be made.
+void add_opaque_copy(Image& image, std::vector<Uint32>&& argb) {
+    if (argb.empty()) {
         return;
-    }
-    std::vector<Uint32> argb(rgba.size() / 4);
-    for (size_t i = 0; i < argb.size(); ++i) {
-        argb[i] = 0xFF000000u | Uint32{rgba[4 * i]} << 16 | Uint32{rgba[4 * i + 1]} << 8 |
-                  Uint32{rgba[4 * i + 2]};
     }
     SDL_Texture* texture = SDL_CreateTexture(state().renderer, SDL_PIXELFORMAT_ARGB8888,
                                              SDL_TEXTUREACCESS_STATIC, image.width, image.height);
@@ -261,19 +248,24 @@ int LoadImageFile(const char* path) {
             limits.max_height = info.max_texture_height;
         }
     }
-    std::vector<std::uint8_t> rgba;
-    int width = 0;
-    int height = 0;
-    bool decoded = false;
-    if (picture_prefetch::take(found, decoded, rgba, width, height)) {
+    picture_prefetch::Picture picture;
+    if (picture_prefetch::take(found, picture)) {
         // Read ahead under the default limits, before the renderer's were known.
-        decoded = decoded && width <= limits.max_width && height <= limits.max_height;
+        picture.decoded = picture.decoded && picture.width <= limits.max_width &&
+                          picture.height <= limits.max_height;
     } else {
-        decoded = png_io::read_rgba(found, limits, rgba, width, height);
+        picture.decoded =
+            png_io::read_rgba(found, limits, picture.rgba, picture.width, picture.height);
+        if (picture.decoded) {
+            picture_prefetch::opaque_argb(picture.rgba, picture.opaque);
+        }
     }
-    if (!decoded) {
+    if (!picture.decoded) {
         return -1;
     }
+    const std::vector<std::uint8_t>& rgba = picture.rgba;
+    const int width = picture.width;
+    const int height = picture.height;
     SDL_Texture* texture = SDL_CreateTexture(b.renderer, SDL_PIXELFORMAT_RGBA32,
                                              SDL_TEXTUREACCESS_STATIC, width, height);
     if (texture == nullptr) {
@@ -282,7 +274,7 @@ int LoadImageFile(const char* path) {
     SDL_UpdateTexture(texture, nullptr, rgba.data(), width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     images.push_back(Image{texture, width, height, nullptr, {}});
-    add_opaque_copy(images.back(), rgba);
+    add_opaque_copy(images.back(), std::move(picture.opaque));
     return static_cast<int>(images.size()) - 1;
 }
 

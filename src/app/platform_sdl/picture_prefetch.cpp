@@ -16,10 +16,7 @@ struct Slot {
     std::string path;
     bool done = false;
     bool taken = false;
-    bool decoded = false;
-    std::vector<std::uint8_t> rgba;
-    int width = 0;
-    int height = 0;
+    Picture picture;
 };
 
 struct Prefetch {
@@ -49,16 +46,16 @@ void decode_all() {
             }
             path = prefetch.slots[index].path;
         }
-        Slot result;
+        Picture result;
         result.decoded =
             png_io::read_rgba(path.c_str(), limits, result.rgba, result.width, result.height);
+        if (result.decoded) {
+            opaque_argb(result.rgba, result.opaque);
+        }
         {
             std::lock_guard<std::mutex> hold(prefetch.lock);
             Slot& slot = prefetch.slots[index];
-            slot.decoded = result.decoded;
-            slot.rgba = std::move(result.rgba);
-            slot.width = result.width;
-            slot.height = result.height;
+            slot.picture = std::move(result);
             slot.done = true;
         }
         prefetch.finished_one.notify_all();
@@ -87,8 +84,22 @@ void start(const std::vector<const char*>& paths) {
     }
 }
 
-bool take(const char* path, bool& decoded, std::vector<std::uint8_t>& rgba, int& width,
-          int& height) {
+bool opaque_argb(const std::vector<std::uint8_t>& rgba, std::vector<std::uint32_t>& argb) {
+    argb.clear();
+    for (std::size_t i = 3; i < rgba.size(); i += 4) {
+        if (rgba[i] != 255) {
+            return false;
+        }
+    }
+    argb.resize(rgba.size() / 4);
+    for (std::size_t i = 0; i < argb.size(); ++i) {
+        argb[i] = 0xFF000000u | std::uint32_t{rgba[4 * i]} << 16 |
+                  std::uint32_t{rgba[4 * i + 1]} << 8 | std::uint32_t{rgba[4 * i + 2]};
+    }
+    return true;
+}
+
+bool take(const char* path, Picture& picture) {
     std::unique_lock<std::mutex> hold(prefetch.lock);
     for (Slot& slot : prefetch.slots) {
         if (slot.taken || slot.path != path) {
@@ -96,10 +107,7 @@ bool take(const char* path, bool& decoded, std::vector<std::uint8_t>& rgba, int&
         }
         prefetch.finished_one.wait(hold, [&slot] { return slot.done; });
         slot.taken = true;
-        decoded = slot.decoded;
-        rgba = std::move(slot.rgba);
-        width = slot.width;
-        height = slot.height;
+        picture = std::move(slot.picture);
         const bool all_done = prefetch.slots.back().done;
         hold.unlock();
         if (all_done && prefetch.thread.joinable()) {
