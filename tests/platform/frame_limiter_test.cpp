@@ -100,24 +100,35 @@ TEST(FrameLimiter, ALongStallRestartsTheScheduleInsteadOfABurst) {
     }
 }
 
-TEST(FrameLimiter, LoadingBeforeTheFirstPassIsNotCaughtUp) {
+TEST(PresentSchedule, NeitherTheLoadingNorASlowFirstPresentIsCaughtUp) {
     const std::uint64_t frequency = 6000000;  // 100000 ticks per pass
-    // Loads shorter than the stall limit (which would otherwise be caught up with passes
+    struct Case {
+        std::uint64_t loading;        // before the first present
+        std::uint64_t first_present;  // how long the first present takes
+    };
+    // Times shorter than the stall limit (which would otherwise be caught up with passes
     // back to back), at it, and longer.
-    for (std::uint64_t loading : {0ull, 150000ull, 299999ull, 300000ull, 2000000ull}) {
-        SCOPED_TRACE(loading);
+    const Case cases[] = {{0, 0},      {150000, 0},      {299999, 0},     {2000000, 0},
+                          {0, 280000}, {150000, 150000}, {400000, 299999}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.loading << " + " << c.first_present);
         FakeClock clock(frequency, 1, 0);
-        FrameLimiter limiter;
-        limiter.restart(clock.time);
-        limiter.start_at_next_pass();
-        clock.time += loading;
-        const std::uint64_t first = limiter.wait_for_next_pass(clock);
+        PresentSchedule schedule;
+        schedule.restart(clock.time);
+        schedule.start_afresh();
+        clock.time += c.loading;
+        schedule.before_present(clock);
         EXPECT_EQ(clock.sleeps, 0) << "the first frame is shown at once";
-        std::uint64_t previous = first;
+        clock.time += c.first_present;
+        const std::uint64_t shown = clock.now();
+        schedule.after_present(shown);
+        std::uint64_t previous = shown;
         for (int pass = 1; pass <= 5; ++pass) {
-            const std::uint64_t woke = limiter.wait_for_next_pass(clock);
+            schedule.before_present(clock);
+            const std::uint64_t woke = clock.now();
+            schedule.after_present(woke);
             EXPECT_GE(woke - previous, 99990u) << "pass " << pass << " ran back to back";
-            EXPECT_LE(woke - first, pass * 100000u + 10) << "pass " << pass;
+            EXPECT_LE(woke - shown, pass * 100000u + 10) << "pass " << pass;
             previous = woke;
         }
     }

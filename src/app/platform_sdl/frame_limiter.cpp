@@ -4,11 +4,6 @@
 void FrameLimiter::restart(std::uint64_t now) {
     origin_ = now;
     passes_ = 0;
-    waiting_for_first_pass_ = false;
-}
-
-void FrameLimiter::start_at_next_pass() {
-    waiting_for_first_pass_ = true;
 }
 
 std::uint64_t FrameLimiter::next_deadline(std::uint64_t frequency) const {
@@ -20,11 +15,6 @@ std::uint64_t FrameLimiter::next_deadline(std::uint64_t frequency) const {
 }
 
 std::uint64_t FrameLimiter::wait_for_next_pass(PassClock& clock) {
-    if (waiting_for_first_pass_) {
-        const std::uint64_t now = clock.now();
-        restart(now);
-        return now;
-    }
     const std::uint64_t frequency = clock.frequency();
     const std::uint64_t period = frequency / kRate;
     const std::uint64_t deadline = next_deadline(frequency);
@@ -48,4 +38,17 @@ std::uint64_t FrameLimiter::wait_for_next_pass(PassClock& clock) {
         passes_ = 0;
     }
     return now;
+}
+
+void PresentSchedule::before_present(PassClock& clock) {
+    if (!afresh_) {
+        limiter_.wait_for_next_pass(clock);
+    }
+}
+
+void PresentSchedule::after_present(std::uint64_t now) {
+    if (afresh_) {
+        afresh_ = false;
+        limiter_.restart(now);
+    }
 }

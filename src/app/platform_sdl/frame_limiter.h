@@ -28,11 +28,6 @@ class FrameLimiter {
 
     // Starts counting passes from `now`.
     void restart(std::uint64_t now);
-    // The next pass goes at once and the count starts from it. Before the first frame the
-    // game is loading, and that is not time its passes should catch up on: counted from
-    // before the loading, a load a little shorter than the stall limit would make the first
-    // few passes run back to back.
-    void start_at_next_pass();
     // Waits on the clock until the next pass is due and returns the clock reading then.
     std::uint64_t wait_for_next_pass(PassClock& clock);
     // The tick count at which the next pass is due.
@@ -41,5 +36,28 @@ class FrameLimiter {
   private:
     std::uint64_t origin_ = 0;
     std::uint64_t passes_ = 0;  // passes since origin_
-    bool waiting_for_first_pass_ = false;
+};
+
+// The limiter around the window's presents. After start-up, and after the game was held,
+// the next frame is shown at once and the count starts when that present has returned:
+// the loading before it, and a first present that waits for the window to be mapped (tens
+// of milliseconds under a window manager), are not time the passes should catch up on, or
+// the first few would run back to back.
+class PresentSchedule {
+  public:
+    // The next present goes at once and the count starts after it.
+    void start_afresh() { afresh_ = true; }
+    // Counts passes from `now`, the next one a period later.
+    void restart(std::uint64_t now) {
+        afresh_ = false;
+        limiter_.restart(now);
+    }
+    // Waits until the pass is due (not at all when starting afresh).
+    void before_present(PassClock& clock);
+    // Takes the clock reading right after the present.
+    void after_present(std::uint64_t now);
+
+  private:
+    FrameLimiter limiter_;
+    bool afresh_ = true;
 };

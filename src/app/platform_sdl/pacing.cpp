@@ -58,14 +58,14 @@ class SdlPacingDisplay : public PacingDisplay {
 };
 
 MonotonicClock clock_source;
-FrameLimiter limiter;
+PresentSchedule schedule;
 VsyncWatch vsync_watch;
 bool use_vsync = false;
 
 void change_to_limiter() {
     use_vsync = false;
     SDL_RenderSetVSync(state().renderer, 0);
-    limiter.restart(clock_source.now());
+    schedule.restart(clock_source.now());
 }
 
 }  // namespace
@@ -81,16 +81,20 @@ void start_pacing() {
     } else {
         change_to_limiter();
         // The assets load after this: the schedule starts at the first frame.
-        limiter.start_at_next_pass();
+        schedule.start_afresh();
     }
 }
 
 void present_paced() {
-    if (!use_vsync) {
-        limiter.wait_for_next_pass(clock_source);
+    const bool paced_by_limiter = !use_vsync;
+    if (paced_by_limiter) {
+        schedule.before_present(clock_source);
     }
     SDL_RenderPresent(state().renderer);
     const std::uint64_t now = clock_source.now();
+    if (paced_by_limiter) {
+        schedule.after_present(now);
+    }
     if (use_vsync && !vsync_watch.after_present(now, clock_source.frequency())) {
         change_to_limiter();
         pass_stats::note_vsync_given_up();
@@ -99,7 +103,8 @@ void present_paced() {
 }
 
 void restart_pacing() {
-    limiter.restart(clock_source.now());
+    // The game was held or the window changed mode: the next frame is shown at once.
+    schedule.start_afresh();
     vsync_watch.restart();
     pass_stats::after_stall();
 }
