@@ -10,6 +10,7 @@
 #include "app/platform.h"
 #include "app/platform_headless.h"
 #include "app/platform_sdl/backend.h"
+#include "app/platform_sdl/picture_placement.h"
 #include "app/platform_sdl/picture_prefetch.h"
 #include "app/platform_sdl/png_io.h"
 #include "app/platform_window.h"
@@ -144,18 +145,6 @@ bool draw_tinted_opaque(const Image& image, int x, int y) {
     const SDL_Rect target{left, top, area.w, area.h};
     SDL_RenderCopy(b.renderer, tint_scratch, &area, &target);
     return true;
-}
-
-// Where the image's top-left corner lies before turning, and the turning centre within the
-// drawn rectangle, along one axis: pixel p of the image lands at anchor + scale * (p - pivot).
-// A negative scale mirrors the image, which SDL does with a flip inside the rectangle.
-void axis_placement(int anchor, int pivot, int size, double scale, float& start, float& extent,
-                    float& centre) {
-    const double magnitude = std::fabs(scale);
-    const double centre_offset = scale >= 0.0 ? magnitude * pivot : magnitude * (size - pivot);
-    extent = static_cast<float>(magnitude * size);
-    centre = static_cast<float>(centre_offset);
-    start = static_cast<float>(anchor - centre_offset);
 }
 
 // How far any point of a drawn rectangle can lie from its turning centre, whatever the
@@ -299,10 +288,12 @@ void DrawImagePivotXY(int x, int y, int px, int py, double scale_x, double scale
     if (found == nullptr || scale_x == 0.0 || scale_y == 0.0) {
         return;
     }
-    SDL_FRect target;
-    SDL_FPoint centre;
-    axis_placement(x, px, found->width, scale_x, target.x, target.w, centre.x);
-    axis_placement(y, py, found->height, scale_y, target.y, target.h, centre.y);
+    const picture_placement::Axis across =
+        picture_placement::along_axis(x, px, found->width, scale_x);
+    const picture_placement::Axis down =
+        picture_placement::along_axis(y, py, found->height, scale_y);
+    const SDL_FRect target{across.start, down.start, across.extent, down.extent};
+    const SDL_FPoint centre{across.centre, down.centre};
     if (angle == 0.0 ? off_screen(target.x, target.y, target.w, target.h)
                      : off_screen(x - reach(target, centre), y - reach(target, centre),
                                   2 * reach(target, centre), 2 * reach(target, centre))) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/platform.h"
+#include "app/platform_sdl/picture_placement.h"
 #include "app/platform_sdl/png_io.h"
 #include "app/platform_web/canvas_picture.h"
 #include "app/platform_web/web_backend.h"
@@ -137,18 +138,6 @@ Picture* picture_of(int handle) {
     return &pictures[static_cast<size_t>(handle)];
 }
 
-// As the desktop places a turned picture along one axis: pixel p of the picture lands at
-// anchor + scale * (p - pivot); a negative scale mirrors it within the drawn rectangle.
-// Rounded through float as the desktop's rectangle is, so both land on the same pixels.
-void axis_placement(int anchor, int pivot, int size, double scale, double& start, double& extent,
-                    double& centre) {
-    const double magnitude = std::fabs(scale);
-    const double centre_offset = scale >= 0.0 ? magnitude * pivot : magnitude * (size - pivot);
-    extent = static_cast<float>(magnitude * size);
-    centre = static_cast<float>(centre_offset);
-    start = static_cast<float>(anchor - centre_offset);
-}
-
 }  // namespace
 
 namespace canvas_picture {
@@ -211,14 +200,16 @@ void DrawImagePivotXY(int x, int y, int px, int py, double scale_x, double scale
     if (found == nullptr || scale_x == 0.0 || scale_y == 0.0) {
         return;
     }
-    double start_x = 0;
-    double extent_x = 0;
-    double centre_x = 0;
-    double start_y = 0;
-    double extent_y = 0;
-    double centre_y = 0;
-    axis_placement(x, px, found->width, scale_x, start_x, extent_x, centre_x);
-    axis_placement(y, py, found->height, scale_y, start_y, extent_y, centre_y);
+    const picture_placement::Axis across =
+        picture_placement::along_axis(x, px, found->width, scale_x);
+    const picture_placement::Axis down =
+        picture_placement::along_axis(y, py, found->height, scale_y);
+    const double start_x = across.start;
+    const double extent_x = across.extent;
+    const double centre_x = across.centre;
+    const double start_y = down.start;
+    const double extent_y = down.extent;
+    const double centre_y = down.centre;
     const int id = canvas_of(*found);
     if (angle == 0.0 && scale_x == 1.0 && scale_y == 1.0 && start_x == std::floor(start_x) &&
         start_y == std::floor(start_y)) {
