@@ -37,10 +37,7 @@ def sh(*args, **kw):
 
 
 def ensure_xdotool():
-    if shutil.which("xdotool"):
-        return
-    prefix = [] if os.geteuid() == 0 else ["sudo"]
-    sh(*prefix, "apt-get", "install", "-y", "--no-install-recommends", "xdotool")
+    sh(os.path.join(ROOT, "scripts/install_packages.sh"), "xdotool")
 
 
 def build(build_dir):

@@ -14,20 +14,7 @@ if [ ${#targets[@]} -eq 0 ]; then
   targets=(stage_file record_file picture wav script)
 fi
 
-missing=()
-for package in clang libclang-rt-14-dev; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$package")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  as_root=()
-  if [ "$(id -u)" -ne 0 ]; then
-    as_root=(sudo)
-  fi
-  "${as_root[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+scripts/install_packages.sh clang libclang-rt-14-dev
 
 # The game's own libraries come from scripts/setup.sh (run ./test or ./play once first); only
 # the fuzz programs are built here.
