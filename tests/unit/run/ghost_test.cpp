@@ -20,15 +20,6 @@
 
 namespace {
 
-void copy_fixture_stage(int stage) {
-    mkdir("stage", 0755);
-    const std::string name = "stage" + std::to_string(stage) + ".csv";
-    std::ifstream in(std::string(FIXTURE_DIR) + "/run/stage/" + name, std::ios::binary);
-    ASSERT_TRUE(in.good());
-    std::ofstream out("stage/" + name, std::ios::binary);
-    out << in.rdbuf();
-}
-
 // A replay of stage 1 that holds right with a jump now and then, for `passes` passes.
 void write_ghost_replay(int passes, std::uint64_t stage_hash) {
     ReplayHeader header;
@@ -76,7 +67,7 @@ class GhostTest : public ::testing::Test {
   protected:
     void SetUp() override {
         fake_platform::reset();
-        copy_fixture_stage(1);
+        run_test::copy_fixture_stage(1);
     }
     // A game at the stage-select decide on stage 1, with the ghost on or off.
     std::unique_ptr<GameState> new_game(bool ghost_on, const Assets* assets = nullptr) {

@@ -27,16 +27,6 @@ bool exists(const char* path) {
     return stat(path, &info) == 0;
 }
 
-// Copies stage n of tests/fixtures/run into the working folder as the game's stage file.
-void copy_fixture_stage(int stage) {
-    mkdir("stage", 0755);
-    const std::string name = "stage" + std::to_string(stage) + ".csv";
-    std::ifstream in(std::string(FIXTURE_DIR) + "/run/stage/" + name, std::ios::binary);
-    ASSERT_TRUE(in.good());
-    std::ofstream out("stage/" + name, std::ios::binary);
-    out << in.rdbuf();
-}
-
 // The run's keys as scan codes for the fake platform.
 void hold_input(const RunInput& input) {
     fake_platform::release_all_keys();
@@ -53,7 +43,7 @@ class ReplayRun : public run_test::RunTest {
   protected:
     // Stage 1 of the fixtures loaded as the stage-select screen loads it.
     void start_stage(int stage = 1) {
-        copy_fixture_stage(stage);
+        run_test::copy_fixture_stage(stage);
         game.menu.selected_stage = stage;
         begin_stage(stage, game.tile_map, game.penguins);
         prepare_run_replays(game);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -18,6 +20,16 @@ inline void fill_row(TileMap& tile_map, int row, int first, int last) {
     for (int column = first; column <= last; ++column) {
         tile_map.cells[row][column] = TileCode::Block;
     }
+}
+
+// Copies stage n of tests/fixtures/run into the working folder as the game's stage file.
+inline void copy_fixture_stage(int stage) {
+    mkdir("stage", 0755);
+    const std::string name = "stage" + std::to_string(stage) + ".csv";
+    std::ifstream in(std::string(FIXTURE_DIR) + "/run/stage/" + name, std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::ofstream out("stage/" + name, std::ios::binary);
+    out << in.rdbuf();
 }
 
 // The hero starts standing on row 12 at world (300, 368).
