@@ -11,9 +11,7 @@ struct AssetFile {
 // A font the game makes at start-up and the handle that keeps it.
 struct FontRecipe {
     int Assets::*member;
-    int size;
-    int thickness;
-    int edged;
+    FontAsset font;
 };
 
 // In load order: the handles are numbered as the files load, and the trace shows them.
@@ -27,9 +25,9 @@ constexpr AssetFile kSounds[] = {
 };
 
 constexpr FontRecipe kFonts[] = {
-    {&Assets::font_menu, 20, 6, 1},    {&Assets::font_label, 32, 4, 0},
-    {&Assets::font_count, 120, 10, 1}, {&Assets::font_hud, 24, 6, 1},
-    {&Assets::font_result, 50, 6, 1},
+    {&Assets::font_menu, {20, 6, 1}},    {&Assets::font_label, {32, 4, 0}},
+    {&Assets::font_count, {120, 10, 1}}, {&Assets::font_hud, {24, 6, 1}},
+    {&Assets::font_result, {50, 6, 1}},
 };
 
 constexpr AssetFile kImages[] = {
@@ -63,6 +61,14 @@ const char* image_asset_path(int index) {
     return index >= 0 && index < image_asset_count() ? kImages[index].path : nullptr;
 }
 
+int font_asset_count() {
+    return static_cast<int>(sizeof kFonts / sizeof kFonts[0]);
+}
+
+FontAsset font_asset(int index) {
+    return index >= 0 && index < font_asset_count() ? kFonts[index].font : FontAsset{};
+}
+
 void load_assets(Assets& assets) {
     assets.white = MakeColor(255, 255, 255);
     assets.gray = MakeColor(64, 64, 64);
@@ -70,7 +76,7 @@ void load_assets(Assets& assets) {
         assets.*sound.member = LoadSoundFile(sound.path);
     }
     for (const FontRecipe& font : kFonts) {
-        assets.*font.member = MakeFont(font.size, font.thickness, font.edged);
+        assets.*font.member = MakeFont(font.font.size, font.font.thickness, font.font.edged);
     }
     for (const AssetFile& image : kImages) {
         assets.*image.member = LoadImageFile(image.path);

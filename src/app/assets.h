@@ -46,6 +46,18 @@ struct Assets {
 // Makes the colours, then loads the sounds, the fonts and the images, in that order.
 void load_assets(Assets& assets);
 
+// A font as load_assets asks MakeFont for it.
+struct FontAsset {
+    int size = 0;
+    int thickness = 0;
+    int edged = 0;
+};
+
+// How many fonts load_assets makes.
+int font_asset_count();
+// Font index (from 0, in load_assets's order); size 0 past the last.
+FontAsset font_asset(int index);
+
 // How many picture files load_assets loads.
 int image_asset_count();
 // The name of picture file index (from 0, in load_assets's order) as LoadImageFile takes it;

@@ -77,12 +77,19 @@ int main(int argc, char** argv) {
     }
     // The window's settings live beside the records, in the save folder entered above.
     SetWindowSettingsFile(window_settings::kFileName);
-    // The pictures decode on a second thread while the window and its renderer come up.
+    // The fonts' characters and the pictures are prepared on a second thread while the
+    // window and its renderer come up.
+    std::vector<FontRequest> fonts;
+    for (int index = 0; index < font_asset_count(); ++index) {
+        const FontAsset font = font_asset(index);
+        fonts.push_back(FontRequest{font.size, font.thickness, font.edged});
+    }
     std::vector<const char*> pictures;
     for (int index = 0; index < image_asset_count(); ++index) {
         pictures.push_back(image_asset_path(index));
     }
-    PrefetchImageFiles(pictures.data(), static_cast<int>(pictures.size()));
+    PrefetchAssets(fonts.data(), static_cast<int>(fonts.size()), pictures.data(),
+                   static_cast<int>(pictures.size()));
     // The state is large (the tile map alone is 24 KB), so it lives on the heap, made once.
     auto game = std::make_unique<GameState>();
     if (start_up(*game) == -1) {

@@ -14,7 +14,17 @@ void SetStartFullscreen(bool fullscreen);
 // remembered or the first-start size; 0 (the default) for those.
 void SetStartWindowScale(int scale);
 
-// Starts decoding these pictures (names as LoadImageFile takes them) on a second thread
-// while the window opens, so that LoadImageFile finds them ready. A head start only: what
-// LoadImageFile gives is the same with it or without.
-void PrefetchImageFiles(const char* const* names, int count);
+// A font the game will ask MakeFont for.
+struct FontRequest {
+    int size;
+    int thickness;
+    int edged;
+};
+
+// Starts preparing, on a second thread while the window opens, the characters that each of
+// these fonts (and the default one) starts with and these pictures (names as LoadImageFile
+// takes them), so that MakeFont and LoadImageFile find them ready; the thread then makes
+// ready the heap the rest of start-up fills. A head start only: what MakeFont and
+// LoadImageFile give is the same with it or without.
+void PrefetchAssets(const FontRequest* fonts, int font_count, const char* const* pictures,
+                    int picture_count);

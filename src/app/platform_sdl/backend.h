@@ -37,6 +37,11 @@ inline Uint8 tinted(int channel_value, int tint_channel) {
     return static_cast<Uint8>(channel_value * tint_channel / 255);
 }
 
+// The font PrintText draws with, made by start_text.
+constexpr int kDefaultFontSize = 16;
+constexpr int kDefaultFontThickness = 6;
+constexpr bool kDefaultFontEdged = false;
+
 // Subsystem hooks called by PlatformStart / PlatformStop, in that order.
 bool start_text();
 void stop_text();

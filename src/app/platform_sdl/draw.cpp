@@ -9,9 +9,9 @@
 
 #include "app/platform.h"
 #include "app/platform_headless.h"
+#include "app/platform_sdl/asset_prefetch.h"
 #include "app/platform_sdl/backend.h"
 #include "app/platform_sdl/picture_placement.h"
-#include "app/platform_sdl/picture_prefetch.h"
 #include "app/platform_sdl/png_io.h"
 #include "app/platform_window.h"
 #include "launch/data_folder.h"
@@ -160,7 +160,7 @@ float reach(const SDL_FRect& target, const SDL_FPoint& centre) {
 namespace backend {
 
 void stop_images() {
-    picture_prefetch::stop();
+    asset_prefetch::stop();
     for (Image& image : images) {
         SDL_DestroyTexture(image.texture);
         if (image.opaque_texture != nullptr) {
@@ -199,23 +199,6 @@ void SetTint(int r, int g, int b) {
     state_now.tint[2] = clamp_channel(b);
 }
 
-void PrefetchImageFiles(const char* const* names, int count) {
-    std::vector<std::string> found;
-    for (int index = 0; index < count; ++index) {
-        char joined[kDataPathSize];
-        const char* path =
-            names[index] != nullptr ? DataFilePath(names[index], joined, sizeof joined) : nullptr;
-        if (path != nullptr) {
-            found.emplace_back(path);
-        }
-    }
-    std::vector<const char*> paths;
-    for (const std::string& path : found) {
-        paths.push_back(path.c_str());
-    }
-    picture_prefetch::start(paths);
-}
-
 int LoadImageFile(const char* path) {
     Backend& b = state();
     if (b.renderer == nullptr || path == nullptr) {
@@ -237,8 +220,8 @@ int LoadImageFile(const char* path) {
             limits.max_height = info.max_texture_height;
         }
     }
-    picture_prefetch::Picture picture;
-    if (picture_prefetch::take(found, picture)) {
+    asset_prefetch::Picture picture;
+    if (asset_prefetch::take_picture(found, picture)) {
         // Read ahead under the default limits, before the renderer's were known.
         picture.decoded = picture.decoded && picture.width <= limits.max_width &&
                           picture.height <= limits.max_height;
@@ -246,7 +229,7 @@ int LoadImageFile(const char* path) {
         picture.decoded =
             png_io::read_rgba(found, limits, picture.rgba, picture.width, picture.height);
         if (picture.decoded) {
-            picture_prefetch::opaque_argb(picture.rgba, picture.opaque);
+            asset_prefetch::opaque_argb(picture.rgba, picture.opaque);
         }
     }
     if (!picture.decoded) {

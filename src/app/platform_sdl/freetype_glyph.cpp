@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/platform_sdl/glyph_raster.h"
+#include "app/platform_sdl/utf8.h"
 
 namespace freetype_glyph {
 
@@ -14,6 +15,49 @@ FT_Pos embolden_of(int size, int thickness) {
     const int extra_pixels =
         thickness > 4 ? static_cast<int>(std::lround(size * (thickness - 4) / 80.0)) : 0;
     return static_cast<FT_Pos>(extra_pixels) * 64;
+}
+
+bool open_sized(FT_Library library, const char* path, int index, int size, int thickness,
+                bool edged, SizedFace& sized) {
+    sized = SizedFace{};
+    if (library == nullptr || path == nullptr || size <= 0) {
+        return false;
+    }
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, path, index, &face) != 0) {
+        return false;
+    }
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) != 0) {
+        FT_Done_Face(face);
+        return false;
+    }
+    sized.face = face;
+    sized.size = size;
+    sized.ascent = static_cast<int>(face->size->metrics.ascender >> 6);
+    sized.embolden = embolden_of(size, thickness);
+    sized.edged = edged;
+    return true;
+}
+
+void render(const SizedFace& sized, std::uint32_t code_point, GlyphCells& glyph) {
+    render(sized.face, sized.size, sized.ascent, sized.embolden, sized.edged, code_point, glyph);
+}
+
+const std::vector<std::uint32_t>& warm_up_code_points() {
+    static const std::vector<std::uint32_t> code_points = [] {
+        static constexpr const char kJapanese[] =
+            "\u3000あいえおかがけさしじすそたつづてでなはびぶまめもやよらりるれろを"
+            "アイクゴシジスタッテデノポムラリルンー全去度消速！？ＤＭＮＯＰＳＵＷ→";
+        std::vector<std::uint32_t> list;
+        for (std::uint32_t c = 0x20; c < 0x7F; ++c) {
+            list.push_back(c);
+        }
+        for (int index = 0; kJapanese[index] != '\0';) {
+            list.push_back(utf8::next_code_point(kJapanese, &index));
+        }
+        return list;
+    }();
+    return code_points;
 }
 
 void render(FT_Face face, int size, int ascent, FT_Pos embolden, bool edged,

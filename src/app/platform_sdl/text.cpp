@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/platform.h"
+#include "app/platform_sdl/asset_prefetch.h"
 #include "app/platform_sdl/backend.h"
 #include "app/platform_sdl/freetype_glyph.h"
 #include "app/platform_sdl/glyph_raster.h"
@@ -32,11 +33,7 @@ struct Glyph {
 };
 
 struct Font {
-    FT_Face face;
-    int size;
-    bool edged;
-    int ascent;
-    FT_Pos embolden;  // 26.6 pixels added to the stems
+    freetype_glyph::SizedFace sized;
     std::unordered_map<std::uint32_t, Glyph> glyphs;
 };
 
@@ -45,14 +42,11 @@ japanese_face::FaceFile face_file;
 std::vector<Font*> fonts;
 Font* default_font = nullptr;
 
-// Characters every font renders when it is made: ASCII and the game's Japanese texts.
-constexpr const char kJapaneseWarmUp[] =
-    "\u3000あいえおかがけさしじすそたつづてでなはびぶまめもやよらりるれろを"
-    "アイクゴシジスタッテデノポムラリルンー全去度消速！？ＤＭＮＯＰＳＵＷ→";
-
-// Looked up once, when the first font is made; a failed lookup is tried again by the next.
+// Looked up once, when the first font is made (by the second thread, when it was asked
+// ahead); a failed lookup is tried again by the next.
 bool find_face() {
-    return !face_file.path.empty() || japanese_face::find(face_file);
+    return !face_file.path.empty() || asset_prefetch::take_face(face_file) ||
+           japanese_face::find(face_file);
 }
 
 void make_texture(Glyph& glyph, const std::vector<std::uint8_t>& cells) {
@@ -72,15 +66,18 @@ void make_texture(Glyph& glyph, const std::vector<std::uint8_t>& cells) {
     SDL_SetTextureBlendMode(glyph.texture, SDL_BLENDMODE_BLEND);
 }
 
-Glyph render_glyph(Font& font, std::uint32_t code_point) {
-    freetype_glyph::GlyphCells cells;
-    freetype_glyph::render(font.face, font.size, font.ascent, font.embolden, font.edged, code_point,
-                           cells);
+Glyph glyph_from(const freetype_glyph::GlyphCells& cells) {
     Glyph glyph{nullptr, cells.left, cells.top, cells.width, cells.height, cells.advance};
     if (cells.width > 0) {
         make_texture(glyph, cells.cells);
     }
     return glyph;
+}
+
+Glyph render_glyph(Font& font, std::uint32_t code_point) {
+    freetype_glyph::GlyphCells cells;
+    freetype_glyph::render(font.sized, code_point, cells);
+    return glyph_from(cells);
 }
 
 const Glyph& glyph_of(Font& font, std::uint32_t code_point) {
@@ -91,12 +88,19 @@ const Glyph& glyph_of(Font& font, std::uint32_t code_point) {
     return font.glyphs.emplace(code_point, render_glyph(font, code_point)).first->second;
 }
 
-void warm_up(Font& font) {
-    for (std::uint32_t c = 0x20; c < 0x7F; ++c) {
-        glyph_of(font, c);
+// Every font starts with the characters the game's texts use, rendered by the second thread
+// when they were asked for ahead.
+void warm_up(Font& font, int thickness) {
+    std::vector<asset_prefetch::Character> characters;
+    if (asset_prefetch::take_characters(
+            asset_prefetch::FontRecipe{font.sized.size, thickness, font.sized.edged}, characters)) {
+        for (const asset_prefetch::Character& character : characters) {
+            font.glyphs.emplace(character.code_point, glyph_from(character.cells));
+        }
+        return;
     }
-    for (int index = 0; kJapaneseWarmUp[index] != '\0';) {
-        glyph_of(font, utf8::next_code_point(kJapaneseWarmUp, &index));
+    for (std::uint32_t code_point : freetype_glyph::warm_up_code_points()) {
+        glyph_of(font, code_point);
     }
 }
 
@@ -104,21 +108,13 @@ Font* create_font(int size, int thickness, bool edged) {
     if (library == nullptr || size <= 0 || !find_face()) {
         return nullptr;
     }
-    FT_Face face = nullptr;
-    if (FT_New_Face(library, face_file.path.c_str(), face_file.index, &face) != 0) {
+    freetype_glyph::SizedFace sized;
+    if (!freetype_glyph::open_sized(library, face_file.path.c_str(), face_file.index, size,
+                                    thickness, edged, sized)) {
         return nullptr;
     }
-    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) != 0) {
-        FT_Done_Face(face);
-        return nullptr;
-    }
-    auto* font = new Font{face,
-                          size,
-                          edged,
-                          static_cast<int>(face->size->metrics.ascender >> 6),
-                          freetype_glyph::embolden_of(size, thickness),
-                          {}};
-    warm_up(*font);
+    auto* font = new Font{sized, {}};
+    warm_up(*font, thickness);
     return font;
 }
 
@@ -128,7 +124,7 @@ void destroy_font(Font* font) {
             SDL_DestroyTexture(entry.second.texture);
         }
     }
-    FT_Done_Face(font->face);
+    FT_Done_Face(font->sized.face);
     delete font;
 }
 
@@ -147,7 +143,7 @@ void draw_text(Font* font, int x, int y, Color color, const char* text) {
         const std::uint32_t code_point = utf8::next_code_point(text, &index);
         if (code_point == '\n') {
             pen_x = x;
-            line_y += font->size;
+            line_y += font->sized.size;
             continue;
         }
         const Glyph& glyph = glyph_of(*font, code_point);
@@ -181,7 +177,8 @@ bool start_text() {
         library = nullptr;
         return false;
     }
-    default_font = create_font(16, 6, false);
+    default_font = create_font(backend::kDefaultFontSize, backend::kDefaultFontThickness,
+                               backend::kDefaultFontEdged);
     return default_font != nullptr;
 }
 

@@ -33,11 +33,7 @@ struct Glyph {
 };
 
 struct Font {
-    FT_Face face;
-    int size;
-    bool edged;
-    int ascent;
-    FT_Pos embolden;
+    freetype_glyph::SizedFace sized;
     std::unordered_map<std::uint32_t, Glyph> glyphs;
 };
 
@@ -52,8 +48,7 @@ Glyph& glyph_of(Font& font, std::uint32_t code_point) {
         return found->second;
     }
     Glyph& glyph = font.glyphs[code_point];
-    freetype_glyph::render(font.face, font.size, font.ascent, font.embolden, font.edged, code_point,
-                           glyph.cells);
+    freetype_glyph::render(font.sized, code_point, glyph.cells);
     return glyph;
 }
 
@@ -82,23 +77,11 @@ int picture_in(Glyph& glyph, std::uint32_t colour) {
 }
 
 Font* create_font(int size, int thickness, bool edged) {
-    if (library == nullptr || size <= 0) {
+    freetype_glyph::SizedFace sized;
+    if (!freetype_glyph::open_sized(library, kFacePath, 0, size, thickness, edged, sized)) {
         return nullptr;
     }
-    FT_Face face = nullptr;
-    if (FT_New_Face(library, kFacePath, 0, &face) != 0) {
-        return nullptr;
-    }
-    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) != 0) {
-        FT_Done_Face(face);
-        return nullptr;
-    }
-    return new Font{face,
-                    size,
-                    edged,
-                    static_cast<int>(face->size->metrics.ascender >> 6),
-                    freetype_glyph::embolden_of(size, thickness),
-                    {}};
+    return new Font{sized, {}};
 }
 
 void draw_text(Font* font, int x, int y, Color color, const char* text) {
@@ -120,7 +103,7 @@ void draw_text(Font* font, int x, int y, Color color, const char* text) {
         const std::uint32_t code_point = utf8::next_code_point(text, &index);
         if (code_point == '\n') {
             pen_x = x;
-            line_y += font->size;
+            line_y += font->sized.size;
             continue;
         }
         Glyph& glyph = glyph_of(*font, code_point);

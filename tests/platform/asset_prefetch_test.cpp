@@ -1,6 +1,7 @@
-// Pictures read ahead on a second thread while the window opens: whatever a file holds (a
-// picture, a translucent one, garbage, nothing, a folder), LoadImageFile gives what it gives
-// without reading ahead, and pictures read ahead but never loaded cost nothing at the stop.
+// Fonts and pictures prepared on a second thread while the window opens: a font's text and
+// whatever a picture file holds (a picture, a translucent one, garbage, nothing, a folder)
+// come out as they do without the head start, in whatever order they are asked for, and
+// what was prepared but never asked for costs nothing at the stop.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -15,7 +16,7 @@
 namespace platform_test {
 namespace {
 
-class PicturePrefetchTest : public HeadlessTest {
+class AssetPrefetchTest : public HeadlessTest {
   protected:
     void SetUp() override {
         HeadlessTest::SetUp();
@@ -52,7 +53,39 @@ class PicturePrefetchTest : public HeadlessTest {
     std::vector<std::string> names;
 };
 
-TEST_F(PicturePrefetchTest, WhatLoadsIsTheSameWithAndWithoutReadingAhead) {
+// Text of the characters every font starts with and of one made later (漢), on black.
+std::vector<std::uint8_t> text_drawn_with(int font) {
+    ClearTarget();
+    PrintTextWithFont(2, 2, MakeColor(255, 255, 255), font, "%s", "あルA!漢z→");
+    return back_buffer();
+}
+
+TEST_F(AssetPrefetchTest, FontsDrawTheSameTextWithAndWithoutPreparingAhead) {
+    // Edged, plain and emboldened, small and large.
+    const std::vector<FontRequest> fonts = {{20, 6, 1}, {32, 4, 0}, {50, 6, 1}};
+    std::vector<std::vector<std::uint8_t>> without;
+    for (const FontRequest& font : fonts) {
+        const int handle = MakeFont(font.size, font.thickness, font.edged);
+        ASSERT_GE(handle, 0);
+        without.push_back(text_drawn_with(handle));
+        ASSERT_GT(count_lit(without.back()), 100);
+    }
+
+    std::vector<FontRequest> asked = fonts;
+    asked.push_back(FontRequest{24, 10, 1});  // prepared, never made
+    PrefetchAssets(asked.data(), static_cast<int>(asked.size()), nullptr, 0);
+    // Made in another order than prepared, the first one twice: the second making renders
+    // its characters itself.
+    for (int index : {2, 0, 1, 0}) {
+        SCOPED_TRACE(index);
+        const FontRequest& font = fonts[static_cast<size_t>(index)];
+        const int handle = MakeFont(font.size, font.thickness, font.edged);
+        ASSERT_GE(handle, 0);
+        EXPECT_TRUE(text_drawn_with(handle) == without[static_cast<size_t>(index)]);
+    }
+}
+
+TEST_F(AssetPrefetchTest, WhatLoadsIsTheSameWithAndWithoutReadingAhead) {
     std::vector<Loaded> without;
     for (const std::string& name : names) {
         without.push_back(load_and_draw(name));
@@ -66,7 +99,7 @@ TEST_F(PicturePrefetchTest, WhatLoadsIsTheSameWithAndWithoutReadingAhead) {
         list.push_back(name.c_str());
     }
     list.push_back(nullptr);  // a hole in the list is skipped
-    PrefetchImageFiles(list.data(), static_cast<int>(list.size()));
+    PrefetchAssets(nullptr, 0, list.data(), static_cast<int>(list.size()));
     // Loaded in another order than read ahead: each waits for its own.
     for (int index : {4, 1, 3, 0, 2}) {
         SCOPED_TRACE(names[static_cast<size_t>(index)]);
@@ -80,12 +113,13 @@ TEST_F(PicturePrefetchTest, WhatLoadsIsTheSameWithAndWithoutReadingAhead) {
     EXPECT_TRUE(again.screen == without[0].screen);
 }
 
-TEST_F(PicturePrefetchTest, PicturesReadAheadButNeverLoadedAreDroppedAtTheStop) {
+TEST_F(AssetPrefetchTest, WhatWasPreparedButNeverAskedForIsDroppedAtTheStop) {
     std::vector<const char*> list;
     for (const std::string& name : names) {
         list.push_back(name.c_str());
     }
-    PrefetchImageFiles(list.data(), static_cast<int>(list.size()));
+    const FontRequest font{20, 6, 1};
+    PrefetchAssets(&font, 1, list.data(), static_cast<int>(list.size()));
     PlatformStop();
     // A fresh start reads the files anew: nothing of the dropped read-ahead is left over.
     PlatformUseHeadless();

@@ -1,0 +1,39 @@
+// The game's request for a head start: its fonts and pictures, named as the game names them.
+#include <string>
+#include <vector>
+
+#include "app/platform.h"
+#include "app/platform_sdl/asset_prefetch.h"
+#include "app/platform_sdl/backend.h"
+#include "app/platform_sdl/heap_warmup.h"
+#include "app/platform_window.h"
+#include "launch/data_folder.h"
+
+void PrefetchAssets(const FontRequest* fonts, int font_count, const char* const* pictures,
+                    int picture_count) {
+    std::vector<asset_prefetch::FontRecipe> recipes;
+    // start_text makes the default font before the game asks for its own.
+    recipes.push_back(asset_prefetch::FontRecipe{
+        backend::kDefaultFontSize, backend::kDefaultFontThickness, backend::kDefaultFontEdged});
+    for (int index = 0; fonts != nullptr && index < font_count; ++index) {
+        recipes.push_back(asset_prefetch::FontRecipe{fonts[index].size, fonts[index].thickness,
+                                                     fonts[index].edged != 0});
+    }
+    std::vector<std::string> found;
+    for (int index = 0; pictures != nullptr && index < picture_count; ++index) {
+        char joined[kDataPathSize];
+        const char* path = pictures[index] != nullptr
+                               ? DataFilePath(pictures[index], joined, sizeof joined)
+                               : nullptr;
+        if (path != nullptr) {
+            found.emplace_back(path);
+        }
+    }
+    std::vector<const char*> paths;
+    for (const std::string& path : found) {
+        paths.push_back(path.c_str());
+    }
+    asset_prefetch::stop();
+    heap_warmup::reserve(heap_warmup::kStartUpBytes);
+    asset_prefetch::start(recipes, paths);
+}
