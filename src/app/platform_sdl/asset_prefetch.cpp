@@ -39,8 +39,10 @@ struct Prefetch {
     std::vector<PictureSlot> pictures;
     std::thread thread;
     // The game may end without stopping the platform, even during start-up: the thread is
-    // waited for rather than left running while the program's statics go away.
+    // waited for rather than left running while the program's statics go away, and the
+    // heap it has yet to warm is not.
     ~Prefetch() {
+        heap_warmup::give_back();
         if (thread.joinable()) {
             thread.join();
         }

@@ -18,8 +18,17 @@ namespace {
 // that the pieces are few.
 constexpr std::size_t kPiece = std::size_t{4} << 20;
 
-std::mutex pieces_lock;
-std::vector<void*> pieces;
+struct Pieces {
+    std::mutex lock;
+    std::vector<void*> taken;
+};
+
+// Never destroyed: the second thread may still be warming while the process ends, after the
+// statics of this file would have gone.
+Pieces& pieces() {
+    static Pieces* const instance = new Pieces;
+    return *instance;
+}
 
 void keep_large_blocks_in_the_heap() {
 #if defined(__GLIBC__)
@@ -45,8 +54,8 @@ void reserve(std::size_t bytes) {
         }
         taken.push_back(piece);
     }
-    std::lock_guard<std::mutex> hold(pieces_lock);
-    pieces.swap(taken);
+    std::lock_guard<std::mutex> hold(pieces().lock);
+    pieces().taken.swap(taken);
 }
 
 void warm_and_free() {
@@ -55,14 +64,14 @@ void warm_and_free() {
     for (;;) {
         void* piece = nullptr;
         {
-            std::lock_guard<std::mutex> hold(pieces_lock);
-            if (pieces.empty()) {
+            std::lock_guard<std::mutex> hold(pieces().lock);
+            if (pieces().taken.empty()) {
                 return;
             }
             // From the last taken, the top of the heap, downwards: the pieces freed join the
             // free space above them into one.
-            piece = pieces.back();
-            pieces.pop_back();
+            piece = pieces().taken.back();
+            pieces().taken.pop_back();
         }
         auto* bytes = static_cast<volatile unsigned char*>(piece);
         for (std::size_t offset = 0; offset < kPiece; offset += step) {
@@ -75,8 +84,8 @@ void warm_and_free() {
 void give_back() {
     std::vector<void*> left;
     {
-        std::lock_guard<std::mutex> hold(pieces_lock);
-        left.swap(pieces);
+        std::lock_guard<std::mutex> hold(pieces().lock);
+        left.swap(pieces().taken);
     }
     for (void* piece : left) {
         std::free(piece);
