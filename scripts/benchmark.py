@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Measures the windowed game against a minimal SDL program, both under a private Xvfb.
 
-Usage: scripts/benchmark.py [--rounds N] [--phase SECONDS] [--build DIR] [--no-build]
-                            [--screen WxH] [--window-manager] [--game-option OPTION ...]
+Usage: scripts/benchmark.py [--rounds N] [--phase SECONDS] [--starts N] [--build DIR]
+                            [--no-build] [--screen WxH] [--window-manager]
+                            [--game-option OPTION ...]
 
 --screen sets the size of the private Xvfb screen (1024x768 unless given);
 --window-manager runs openbox on it, which fullscreen needs; every --game-option is passed
@@ -16,7 +17,9 @@ the title, the stage select and a run of stage 1 (right held); the minimal progr
 the same time. Prints, per round, passes per second, the spread of pass intervals, the
 share of intervals over 18 ms, CPU per process on the title and in the run and per thread,
 exec to first frame and allocations per pass, the game's beside the minimal program's and as
-a ratio; then the headless pass cost and allocations per scene from the stage scripts.
+a ratio; then exec to first frame over --starts further starts of each (9 unless given),
+alternately, as medians; then the headless pass cost and allocations per scene from the stage
+scripts.
 Not part of ./test: its figures depend on the machine and its load.
 """
 import argparse
@@ -155,6 +158,21 @@ def run_one(program, env, phases, workdir, drive):
     return figures
 
 
+def first_frame_of(program, env, workdir):
+    """Starts a program, asks it to quit once its first frame is surely shown (SDL turns
+    SIGTERM into a quit event) and returns its exec to first frame."""
+    process = subprocess.Popen(program, cwd=workdir, env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE, text=True)
+    time.sleep(1.5)
+    process.terminate()
+    try:
+        _, errors = process.communicate(timeout=20)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        _, errors = process.communicate()
+    return parse_stats(errors).get("first_frame")
+
+
 def ratio(a, b):
     return f"{a / b:.2f}" if a is not None and b else "-"
 
@@ -175,6 +193,8 @@ def main():
     parser.add_argument("--screen", default="1024x768", help="Xvfb screen size, WxH")
     parser.add_argument("--window-manager", action="store_true",
                         help="run openbox on the Xvfb screen (fullscreen needs one)")
+    parser.add_argument("--starts", type=int, default=9,
+                        help="extra starts of each program, alternately, for exec to first frame")
     parser.add_argument("--game-option", action="append", default=[],
                         help="an option for the game, e.g. --game-option=--fullscreen")
     options = parser.parse_args()
@@ -233,6 +253,25 @@ def main():
                             if c >= 0.05))
             if "rate" not in game:
                 print(game["raw"])
+        if options.starts > 0:
+            # One start is a noisy sample (the process's start time is known to 10 ms only,
+            # and the minimal program's own start varies by a third): the medians of many.
+            starts = {"game": [], "minimal": []}
+            for _ in range(options.starts):
+                starts["minimal"].append(first_frame_of(
+                    [os.path.join(bench_dir, "noruporan-minimal-window"), "1.0"], env, workdir))
+                starts["game"].append(first_frame_of(
+                    [os.path.join(run_dir, "noruporan"), "--stats", *options.game_option], env,
+                    workdir))
+            medians = {}
+            for name, values in starts.items():
+                values = sorted(v for v in values if v is not None)
+                medians[name] = values[len(values) // 2] if values else None
+                if values:
+                    print(f"exec to first frame, {name}, {len(values)} starts (s): median "
+                          f"{medians[name]:.3f}, from {values[0]:.3f} to {values[-1]:.3f}")
+            print(f"exec to first frame, ratio of the medians: "
+                  f"{ratio(medians['game'], medians['minimal'])}")
         print("headless pass cost and allocations per scene (the stage scripts, the first one "
               "followed by the stage clear and the fade back to the stage select):")
         scripts = [os.path.join(ROOT, "tests/scenario/stages", f"stage{n}.txt") for n in (1, 2, 3)]
