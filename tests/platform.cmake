@@ -27,9 +27,11 @@ set_tests_properties(NoFontTest.NoJapaneseFaceGivesFontMinusOneAndNoText PROPERT
 # back with xwd, driven with xdotool, fullscreen under openbox (scripts/setup.sh installs
 # them all). A missing tool fails these tests rather than skipping them. SDL draws with
 # Mesa's OpenGL there, whose LLVM frees with free() what it made with new: the sanitizer's
-# check of that pairing is off for this test alone.
+# check of that pairing is off for this test alone. -noreset: by default Xvfb resets itself
+# whenever its last client leaves, as between two tests, and refuses connections meanwhile,
+# so the next test's window manager or window could fail to connect on a busy machine.
 add_test(NAME XvfbWindowTest
-  COMMAND xvfb-run --auto-servernum "--server-args=-screen 0 1920x1080x24"
+  COMMAND xvfb-run --auto-servernum "--server-args=-screen 0 1920x1080x24 -noreset"
           $<TARGET_FILE:test_platform> --gtest_filter=XvfbWindowTest.*)
 set_tests_properties(XvfbWindowTest PROPERTIES
   ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;NORUPORAN_XVFB_TEST=1;ASAN_OPTIONS=detect_leaks=0:alloc_dealloc_mismatch=0"

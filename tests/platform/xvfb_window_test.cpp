@@ -97,22 +97,33 @@ bool read_xwd(const std::string& path, WindowImage& image) {
 
 // Starts the window manager for the fullscreen tests, as every desktop has one: without
 // it nothing on X makes a window fullscreen. Waits until it has taken over the screen.
-pid_t start_window_manager() {
+pid_t launch_openbox() {
     const pid_t manager = fork();
     if (manager == 0) {
         execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
         _exit(127);
     }
+    return manager;
+}
+
+pid_t start_window_manager() {
+    pid_t manager = launch_openbox();
     const Uint64 give_up = SDL_GetTicks64() + 10000;
-    while (SDL_GetTicks64() < give_up) {
+    while (manager > 0 && SDL_GetTicks64() < give_up) {
         // The window manager announces its desktops on the root window when it is ready.
         if (std::system("xdotool get_num_desktops >/dev/null 2>&1") == 0) {
             return manager;
         }
+        // One that could not reach the display at once (on a busy machine) is started again.
+        if (waitpid(manager, nullptr, WNOHANG) == manager) {
+            manager = launch_openbox();
+        }
         SDL_Delay(50);
     }
-    kill(manager, SIGTERM);
-    waitpid(manager, nullptr, 0);
+    if (manager > 0) {
+        kill(manager, SIGTERM);
+        waitpid(manager, nullptr, 0);
+    }
     return -1;
 }
 
