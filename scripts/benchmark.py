@@ -18,8 +18,9 @@ the same time. Prints, per round, passes per second, the spread of pass interval
 share of intervals over 18 ms, CPU per process on the title and in the run and per thread,
 exec to first frame and allocations per pass, the game's beside the minimal program's and as
 a ratio; then exec to first frame over --starts further starts of each (9 unless given),
-alternately, as medians; then the headless pass cost and allocations per scene from the stage
-scripts.
+alternately, as medians; then the minimal program's presenting thread with the limiter and
+with vsync (Xvfb's own vblank, about 63 Hz) as CPU per pass; then the headless pass cost and
+allocations per scene from the stage scripts.
 Not part of ./test: its figures depend on the machine and its load.
 """
 import argparse
@@ -173,6 +174,13 @@ def first_frame_of(program, env, workdir):
     return parse_stats(errors).get("first_frame")
 
 
+def thread_cpu_per_pass_us(figures):
+    """CPU of the presenting thread per pass, in microseconds."""
+    if figures.get("thread_cpu") is None or not figures.get("rate"):
+        return None
+    return figures["thread_cpu"] / 100.0 / figures["rate"] * 1e6
+
+
 def ratio(a, b):
     return f"{a / b:.2f}" if a is not None and b else "-"
 
@@ -272,6 +280,24 @@ def main():
                           f"{medians[name]:.3f}, from {values[0]:.3f} to {values[-1]:.3f}")
             print(f"exec to first frame, ratio of the medians: "
                   f"{ratio(medians['game'], medians['minimal'])}")
+        # Sleeping to the clock against waiting for the display, on the same program and
+        # renderer. Under Xvfb the game itself cannot wait for the display: its software
+        # renderer has no vsync, and Xvfb's vblank (about 63 Hz) is no 60 Hz anyway.
+        waits = {}
+        for mode in ("limiter", "vsync"):
+            result = subprocess.run(
+                [os.path.join(bench_dir, "noruporan-minimal-window"), f"{options.phase:.1f}",
+                 *(["vsync"] if mode == "vsync" else [])], cwd=workdir, env=env,
+                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=120)
+            waits[mode] = parse_stats(result.stderr)
+        print("the minimal program's presenting thread with the limiter and with vsync:")
+        print(f"  {'figure':<34} {'limiter':>12} {'vsync':>12} {'ratio':>7}")
+        show("passes per second", waits["limiter"].get("rate"), waits["vsync"].get("rate"),
+             digits=3)
+        show("cpu of the presenting thread (%)", waits["limiter"].get("thread_cpu"),
+             waits["vsync"].get("thread_cpu"), digits=2)
+        show("its cpu per pass (us)", thread_cpu_per_pass_us(waits["limiter"]),
+             thread_cpu_per_pass_us(waits["vsync"]), digits=0)
         print("headless pass cost and allocations per scene (the stage scripts, the first one "
               "followed by the stage clear and the fade back to the stage select):")
         scripts = [os.path.join(ROOT, "tests/scenario/stages", f"stage{n}.txt") for n in (1, 2, 3)]
