@@ -16,6 +16,17 @@ gtest_discover_tests(test_platform
   TEST_FILTER "-NoFontTest.*:XvfbWindowTest.*"
   DISCOVERY_TIMEOUT 60)
 
+# The heap warm-up is a promise about the C library's own allocator, which the sanitizers
+# replace with theirs: its test is built without them, from its one source, in every build.
+add_executable(test_heap_warmup
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/allocator/heap_warmup_test.cpp
+  ${CMAKE_SOURCE_DIR}/src/app/platform_sdl/heap_warmup.cpp)
+target_include_directories(test_heap_warmup PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_compile_options(test_heap_warmup PRIVATE -fno-sanitize=all)
+target_link_options(test_heap_warmup PRIVATE -fno-sanitize=all)
+target_link_libraries(test_heap_warmup PRIVATE GTest::gtest_main)
+gtest_discover_tests(test_heap_warmup DISCOVERY_TIMEOUT 60)
+
 # The machine without any font: fontconfig pointed at a set-up that lists none.
 add_test(NAME NoFontTest.NoJapaneseFaceGivesFontMinusOneAndNoText
   COMMAND test_platform --gtest_filter=NoFontTest.*)

@@ -1,5 +1,6 @@
 // The heap warmed on a second thread: blocks the first thread takes afterwards land on pages
-// already written, so writing them costs no page faults on the first thread.
+// already written, so writing them costs no page faults on the first thread. Built without
+// the sanitizers (tests/platform.cmake): the promise is about the C library's allocator.
 #include "app/platform_sdl/heap_warmup.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,10 @@ TEST(HeapWarmupTest, BlocksTakenAfterTheWarmingFaultNoPagesOnTheTakingThread) {
         munmap(block, total);
         return after - before;
     }();
-    ASSERT_GT(fresh, 1000) << "page faults are not counted here";
+    if (fresh < 1000) {
+        // Huge pages, or faults not counted per thread: nothing to compare with.
+        GTEST_SKIP() << "writing 8 MB of fresh pages faulted " << fresh << " times";
+    }
     EXPECT_LT(warmed, fresh / 20);
 }
 
