@@ -109,6 +109,15 @@ def press(key, env):
     sh("xdotool", "keyup", key, env=env)
 
 
+def standard_error_at_end(process):
+    """What a program wrote to standard error, once it has ended (killed after 20 s)."""
+    try:
+        return process.communicate(timeout=20)[1]
+    except subprocess.TimeoutExpired:
+        process.kill()
+        return process.communicate()[1]
+
+
 def run_one(program, env, phases, workdir, drive):
     """Starts a program, samples its CPU at the phase boundaries, returns its figures."""
     process = subprocess.Popen(program, cwd=workdir, env=env, stdout=subprocess.DEVNULL,
@@ -145,11 +154,7 @@ def run_one(program, env, phases, workdir, drive):
     if drive:
         # Held until the game has ended: it samples the keyboard once per pass.
         sh("xdotool", "keydown", "Escape", env=env)
-    try:
-        _, errors = process.communicate(timeout=20)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        _, errors = process.communicate()
+    errors = standard_error_at_end(process)
     if drive:
         sh("xdotool", "keyup", "Escape", env=env)
     figures = parse_stats(errors)
@@ -166,11 +171,7 @@ def first_frame_of(program, env, workdir):
                                stderr=subprocess.PIPE, text=True)
     time.sleep(1.5)
     process.terminate()
-    try:
-        _, errors = process.communicate(timeout=20)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        _, errors = process.communicate()
+    errors = standard_error_at_end(process)
     return parse_stats(errors).get("first_frame")
 
 

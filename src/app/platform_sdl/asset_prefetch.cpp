@@ -14,7 +14,7 @@ namespace asset_prefetch {
 namespace {
 
 struct FontSlot {
-    FontRecipe recipe;
+    FontRequest font;
     bool done = false;
     bool taken = false;
     bool rendered = false;  // false: the face would not open
@@ -52,11 +52,11 @@ struct Prefetch {
 Prefetch prefetch;
 
 void render_characters(FT_Library library, const japanese_face::FaceFile& face,
-                       const FontRecipe& recipe, FontSlot& result) {
+                       const FontRequest& font, FontSlot& result) {
     freetype_glyph::SizedFace sized;
     if (library == nullptr ||
-        !freetype_glyph::open_sized(library, face.path.c_str(), face.index, recipe.size,
-                                    recipe.thickness, recipe.edged, sized)) {
+        !freetype_glyph::open_sized(library, face.path.c_str(), face.index, font.size,
+                                    font.thickness, font.edged != 0, sized)) {
         return;
     }
     for (std::uint32_t code_point : freetype_glyph::warm_up_code_points()) {
@@ -95,9 +95,9 @@ void render_fonts() {
         FontSlot result;
         {
             std::lock_guard<std::mutex> hold(prefetch.lock);
-            result.recipe = prefetch.fonts[index].recipe;
+            result.font = prefetch.fonts[index].font;
         }
-        render_characters(library, face, result.recipe, result);
+        render_characters(library, face, result.font, result);
         {
             std::lock_guard<std::mutex> hold(prefetch.lock);
             FontSlot& slot = prefetch.fonts[index];
@@ -139,11 +139,8 @@ void decode_pictures() {
     }
 }
 
-// Waits for the thread and drops everything not taken.
-void end_thread() {
-    if (prefetch.thread.joinable()) {
-        prefetch.thread.join();
-    }
+// Drops everything not taken; with no thread running.
+void drop_all() {
     std::lock_guard<std::mutex> hold(prefetch.lock);
     prefetch.fonts.clear();
     prefetch.pictures.clear();
@@ -151,6 +148,14 @@ void end_thread() {
     prefetch.face_done = false;
     prefetch.face_found = false;
     prefetch.face = japanese_face::FaceFile{};
+}
+
+// Waits for the thread and drops everything not taken.
+void end_thread() {
+    if (prefetch.thread.joinable()) {
+        prefetch.thread.join();
+    }
+    drop_all();
 }
 
 void prepare_all() {
@@ -162,30 +167,25 @@ void prepare_all() {
 
 }  // namespace
 
-void start(const std::vector<FontRecipe>& fonts, const std::vector<const char*>& paths) {
+void start(const std::vector<FontRequest>& fonts, const std::vector<std::string>& paths) {
     end_thread();
     {
         std::lock_guard<std::mutex> hold(prefetch.lock);
-        for (const FontRecipe& recipe : fonts) {
+        for (const FontRequest& font : fonts) {
             prefetch.fonts.emplace_back();
-            prefetch.fonts.back().recipe = recipe;
+            prefetch.fonts.back().font = font;
         }
         prefetch.face_pending = !fonts.empty();
-        for (const char* path : paths) {
-            if (path != nullptr) {
-                prefetch.pictures.emplace_back();
-                prefetch.pictures.back().path = path;
-            }
+        for (const std::string& path : paths) {
+            prefetch.pictures.emplace_back();
+            prefetch.pictures.back().path = path;
         }
     }
     try {
         prefetch.thread = std::thread(prepare_all);
     } catch (const std::system_error&) {
         // No second thread: everything is done when it is asked for, as without this.
-        std::lock_guard<std::mutex> hold(prefetch.lock);
-        prefetch.fonts.clear();
-        prefetch.pictures.clear();
-        prefetch.face_pending = false;
+        drop_all();
     }
 }
 
@@ -232,11 +232,11 @@ bool take_face(japanese_face::FaceFile& face) {
     return true;
 }
 
-bool take_characters(const FontRecipe& recipe, std::vector<Character>& characters) {
+bool take_characters(const FontRequest& font, std::vector<Character>& characters) {
     std::unique_lock<std::mutex> hold(prefetch.lock);
     for (FontSlot& slot : prefetch.fonts) {
-        if (slot.taken || slot.recipe.size != recipe.size ||
-            slot.recipe.thickness != recipe.thickness || slot.recipe.edged != recipe.edged) {
+        if (slot.taken || slot.font.size != font.size || slot.font.thickness != font.thickness ||
+            (slot.font.edged != 0) != (font.edged != 0)) {
             continue;
         }
         prefetch.finished_one.wait(hold, [&slot] { return slot.done; });

@@ -6,25 +6,20 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/platform_sdl/freetype_glyph.h"
 #include "app/platform_sdl/japanese_face.h"
 #include "app/platform_sdl/png_io.h"
+#include "app/platform_window.h"
 
 namespace asset_prefetch {
-
-// A font as MakeFont is asked for it.
-struct FontRecipe {
-    int size = 0;
-    int thickness = 0;
-    bool edged = false;
-};
 
 // Starts, in this order: the face lookup and the starting characters of each font, the
 // pictures (full paths), then warming the heap heap_warmup::reserve took. Any earlier
 // prefetch is waited for and dropped first. Without a thread nothing is prefetched.
-void start(const std::vector<FontRecipe>& fonts, const std::vector<const char*>& paths);
+void start(const std::vector<FontRequest>& fonts, const std::vector<std::string>& paths);
 
 // A picture as the second thread leaves it.
 struct Picture {
@@ -55,9 +50,9 @@ struct Character {
 };
 
 // The starting characters (freetype_glyph::warm_up_code_points, in that order) of a font
-// made to this recipe, waiting for them. False when that font was not prefetched (or was
+// made as asked here, waiting for them. False when that font was not prefetched (or was
 // taken already) or its face would not open; the caller then renders them itself.
-bool take_characters(const FontRecipe& recipe, std::vector<Character>& characters);
+bool take_characters(const FontRequest& font, std::vector<Character>& characters);
 
 // Gives back the heap not yet warmed, waits for the thread and drops everything not taken.
 void stop();

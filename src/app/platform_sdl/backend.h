@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "app/platform_window.h"
+
 namespace backend {
 
 // Everything the window/frame part owns and the other parts read.
@@ -38,9 +40,7 @@ inline Uint8 tinted(int channel_value, int tint_channel) {
 }
 
 // The font PrintText draws with, made by start_text.
-constexpr int kDefaultFontSize = 16;
-constexpr int kDefaultFontThickness = 6;
-constexpr bool kDefaultFontEdged = false;
+constexpr FontRequest kDefaultFont{16, 6, 0};
 
 // Subsystem hooks called by PlatformStart / PlatformStop, in that order.
 bool start_text();

@@ -9,6 +9,9 @@
 
 namespace freetype_glyph {
 
+namespace {
+
+// The stem thickening (26.6 pixels) of a font of this size and thickness 1..10.
 FT_Pos embolden_of(int size, int thickness) {
     // Thickness t stands for weight t x 100 and the face has one weight (400), so heavier
     // fonts are emboldened by whole pixels, which keeps unsmoothed stems even.
@@ -16,6 +19,8 @@ FT_Pos embolden_of(int size, int thickness) {
         thickness > 4 ? static_cast<int>(std::lround(size * (thickness - 4) / 80.0)) : 0;
     return static_cast<FT_Pos>(extra_pixels) * 64;
 }
+
+}  // namespace
 
 bool open_sized(FT_Library library, const char* path, int index, int size, int thickness,
                 bool edged, SizedFace& sized) {
@@ -39,10 +44,6 @@ bool open_sized(FT_Library library, const char* path, int index, int size, int t
     return true;
 }
 
-void render(const SizedFace& sized, std::uint32_t code_point, GlyphCells& glyph) {
-    render(sized.face, sized.size, sized.ascent, sized.embolden, sized.edged, code_point, glyph);
-}
-
 const std::vector<std::uint32_t>& warm_up_code_points() {
     static const std::vector<std::uint32_t> code_points = [] {
         static constexpr const char kJapanese[] =
@@ -60,19 +61,18 @@ const std::vector<std::uint32_t>& warm_up_code_points() {
     return code_points;
 }
 
-void render(FT_Face face, int size, int ascent, FT_Pos embolden, bool edged,
-            std::uint32_t code_point, GlyphCells& glyph) {
+void render(const SizedFace& sized, std::uint32_t code_point, GlyphCells& glyph) {
     glyph = GlyphCells{};
-    glyph.advance = size / 2;
-    if (FT_Load_Char(face, code_point, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) != 0) {
+    glyph.advance = sized.size / 2;
+    if (FT_Load_Char(sized.face, code_point, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) != 0) {
         return;
     }
-    FT_GlyphSlot slot = face->glyph;
+    FT_GlyphSlot slot = sized.face->glyph;
     glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-    if (embolden != 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    if (sized.embolden != 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         // Only the stems thicken, sideways more than up and down; the advance stays as it
         // is so the characters keep their grid.
-        FT_Outline_EmboldenXY(&slot->outline, embolden, embolden / 2);
+        FT_Outline_EmboldenXY(&slot->outline, sized.embolden, sized.embolden / 2);
     }
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) {
         return;
@@ -85,10 +85,10 @@ void render(FT_Face face, int size, int ascent, FT_Pos embolden, bool edged,
     }
     glyph_raster::unpack_mono(bitmap.buffer, width, height, bitmap.pitch, glyph.cells);
     glyph.left = slot->bitmap_left;
-    glyph.top = ascent - slot->bitmap_top;
+    glyph.top = sized.ascent - slot->bitmap_top;
     glyph.width = width;
     glyph.height = height;
-    if (edged) {
+    if (sized.edged) {
         std::vector<std::uint8_t> outlined;
         glyph_raster::add_outline(glyph.cells, width, height, outlined);
         glyph.cells.swap(outlined);

@@ -21,9 +21,6 @@ struct GlyphCells {
     std::vector<std::uint8_t> cells;
 };
 
-// The stem thickening (26.6 pixels) of a font of this size and thickness 1..10.
-FT_Pos embolden_of(int size, int thickness);
-
 // A face set to one font's size, with what rendering its characters needs.
 struct SizedFace {
     FT_Face face = nullptr;
@@ -38,15 +35,11 @@ struct SizedFace {
 bool open_sized(FT_Library library, const char* path, int index, int size, int thickness,
                 bool edged, SizedFace& sized);
 
-// Renders code_point of an open sized face.
+// Renders code_point of an open sized face. A character the face cannot load still advances
+// half the size.
 void render(const SizedFace& sized, std::uint32_t code_point, GlyphCells& glyph);
 
 // The characters every font renders when it is made: ASCII and the game's Japanese texts.
 const std::vector<std::uint32_t>& warm_up_code_points();
-
-// Renders code_point of a face already set to `size` pixels; `ascent` is the face's
-// ascender in whole pixels. A character the face cannot load still advances half the size.
-void render(FT_Face face, int size, int ascent, FT_Pos embolden, bool edged,
-            std::uint32_t code_point, GlyphCells& glyph);
 
 }  // namespace freetype_glyph

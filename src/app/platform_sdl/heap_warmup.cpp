@@ -14,7 +14,7 @@ namespace heap_warmup {
 
 namespace {
 
-// Small enough that give_back never waits long for the piece being written, large enough
+// Small enough that a stop waits little for the piece being written, large enough
 // that the pieces are few.
 constexpr std::size_t kPiece = std::size_t{4} << 20;
 

@@ -11,13 +11,10 @@
 
 void PrefetchAssets(const FontRequest* fonts, int font_count, const char* const* pictures,
                     int picture_count) {
-    std::vector<asset_prefetch::FontRecipe> recipes;
     // start_text makes the default font before the game asks for its own.
-    recipes.push_back(asset_prefetch::FontRecipe{
-        backend::kDefaultFontSize, backend::kDefaultFontThickness, backend::kDefaultFontEdged});
-    for (int index = 0; fonts != nullptr && index < font_count; ++index) {
-        recipes.push_back(asset_prefetch::FontRecipe{fonts[index].size, fonts[index].thickness,
-                                                     fonts[index].edged != 0});
+    std::vector<FontRequest> requests = {backend::kDefaultFont};
+    if (fonts != nullptr && font_count > 0) {
+        requests.insert(requests.end(), fonts, fonts + font_count);
     }
     std::vector<std::string> found;
     for (int index = 0; pictures != nullptr && index < picture_count; ++index) {
@@ -29,11 +26,7 @@ void PrefetchAssets(const FontRequest* fonts, int font_count, const char* const*
             found.emplace_back(path);
         }
     }
-    std::vector<const char*> paths;
-    for (const std::string& path : found) {
-        paths.push_back(path.c_str());
-    }
     asset_prefetch::stop();
     heap_warmup::reserve(heap_warmup::kStartUpBytes);
-    asset_prefetch::start(recipes, paths);
+    asset_prefetch::start(requests, found);
 }

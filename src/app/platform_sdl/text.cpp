@@ -92,8 +92,8 @@ const Glyph& glyph_of(Font& font, std::uint32_t code_point) {
 // when they were asked for ahead.
 void warm_up(Font& font, int thickness) {
     std::vector<asset_prefetch::Character> characters;
-    if (asset_prefetch::take_characters(
-            asset_prefetch::FontRecipe{font.sized.size, thickness, font.sized.edged}, characters)) {
+    if (asset_prefetch::take_characters(FontRequest{font.sized.size, thickness, font.sized.edged},
+                                        characters)) {
         for (const asset_prefetch::Character& character : characters) {
             font.glyphs.emplace(character.code_point, glyph_from(character.cells));
         }
@@ -177,8 +177,8 @@ bool start_text() {
         library = nullptr;
         return false;
     }
-    default_font = create_font(backend::kDefaultFontSize, backend::kDefaultFontThickness,
-                               backend::kDefaultFontEdged);
+    default_font = create_font(backend::kDefaultFont.size, backend::kDefaultFont.thickness,
+                               backend::kDefaultFont.edged != 0);
     return default_font != nullptr;
 }
 
