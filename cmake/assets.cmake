@@ -30,4 +30,4 @@ add_custom_command(
   COMMENT "Making the pictures, sounds and window icon"
   VERBATIM)
 add_custom_target(noruporan_assets ALL DEPENDS ${ASSETS_STAMP} ${WINDOW_ICON_HEADER})
-add_dependencies(noruporan_platform noruporan_assets)
+add_dependencies(noruporan_platform_sdl noruporan_assets)

@@ -5,7 +5,7 @@
 file(GLOB PLATFORM_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/*.cpp)
 add_executable(test_platform ${PLATFORM_TEST_SOURCES})
 target_link_libraries(test_platform PRIVATE
-  noruporan_platform noruporan_test_scratch noruporan_test_png GTest::gtest_main)
+  noruporan_platform_sdl noruporan_test_scratch noruporan_test_png GTest::gtest_main)
 target_compile_definitions(test_platform PRIVATE
   FIXTURE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures/platform"
   NORUPORAN_GAME_PATH="$<TARGET_FILE:noruporan>")
@@ -20,7 +20,7 @@ gtest_discover_tests(test_platform
 # replace with theirs: its test is built without them, from its one source, in every build.
 add_executable(test_heap_warmup
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/allocator/heap_warmup_test.cpp
-  ${CMAKE_SOURCE_DIR}/src/app/platform_sdl/heap_warmup.cpp)
+  ${CMAKE_SOURCE_DIR}/src/platform/sdl/heap_warmup.cpp)
 target_include_directories(test_heap_warmup PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(test_heap_warmup PRIVATE -fno-sanitize=all)
 target_link_options(test_heap_warmup PRIVATE -fno-sanitize=all)

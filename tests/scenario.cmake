@@ -7,7 +7,7 @@ add_executable(test_sim_parts
   ${CMAKE_CURRENT_SOURCE_DIR}/scenario/sim_parts/command_line_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/scenario/sim_parts/trace_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/scenario/json_reader.cpp
-  ${SIM_DIR}/script.cpp
+  ${CMAKE_SOURCE_DIR}/src/script/script.cpp
   ${SIM_DIR}/command_line.cpp
   ${SIM_DIR}/trace.cpp)
 target_include_directories(test_sim_parts PRIVATE
@@ -19,7 +19,7 @@ gtest_discover_tests(test_sim_parts WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR
 # The harness that runs the real game headless inside a test process.
 add_library(noruporan_harness STATIC ${CMAKE_CURRENT_SOURCE_DIR}/support/harness.cpp)
 target_include_directories(noruporan_harness PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
-target_link_libraries(noruporan_harness PUBLIC noruporan_core noruporan_platform)
+target_link_libraries(noruporan_harness PUBLIC noruporan_core noruporan_platform_sdl)
 target_compile_definitions(noruporan_harness PRIVATE NORUPORAN_RUN_FOLDER="${RUN_DIR}")
 
 # The runner as a program: exit statuses, script errors, trace, shots and folders.

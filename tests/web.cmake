@@ -4,9 +4,9 @@
 
 add_executable(test_web_parts
   ${CMAKE_CURRENT_SOURCE_DIR}/web/web_parts_test.cpp
-  ${CMAKE_SOURCE_DIR}/src/app/platform_web/key_codes.cpp
-  ${CMAKE_SOURCE_DIR}/src/app/platform_web/frame_clock.cpp
-  ${CMAKE_SOURCE_DIR}/src/app/platform_sdl/input_map.cpp)
+  ${CMAKE_SOURCE_DIR}/src/platform/web/key_codes.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/web/frame_clock.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/common/input_map.cpp)
 target_include_directories(test_web_parts PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(test_web_parts PRIVATE GTest::gtest_main)
 gtest_discover_tests(test_web_parts DISCOVERY_TIMEOUT 60)

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/assets.h"
-#include "app/frame_loop.h"
-#include "app/game_state.h"
-#include "app/platform_sdl/pass_stats.h"
-#include "app/platform_sdl/window_settings.h"
-#include "app/platform_window.h"
+#include "game/assets.h"
+#include "frame/frame_loop.h"
+#include "game/game_state.h"
+#include "platform/sdl/pass_stats.h"
+#include "platform/sdl/window_settings.h"
+#include "platform/platform_window.h"
 #include "launch/file_locations.h"
 #include "launch/game_command_line.h"
 #include "records/record_writer.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "launch/data_folder.h"
+#include "platform/common/data_folder.h"
 
 #ifndef NORUPORAN_DATA_FROM_BIN
 #define NORUPORAN_DATA_FROM_BIN "../share/noruporan"

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/regular_file.h"
+#include "platform/common/regular_file.h"
 #include "records/safe_write.h"
 
 namespace {

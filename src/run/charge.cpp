@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/platform.h"
 #include "run/damage.h"
 
 namespace {
@@ -14,11 +13,6 @@ constexpr double kContact = 30.0;
 constexpr double kBeatBonus = 1.0;
 
 }  // namespace
-
-void update_charge_dash(PlayState& play, int hero_image) {
-    move_charge_dash(play, hero_image);
-    draw_afterimage(play.afterimage);
-}
 
 void move_charge_dash(PlayState& play, int hero_image) {
     // Runs after the vertical update, so gravity has no hold on a dash.
@@ -36,22 +30,14 @@ void move_charge_dash(PlayState& play, int hero_image) {
     }
 }
 
-void draw_afterimage(const Effect& afterimage) {
-    SetBlend(1, 150);
-    SetTint(210, 210, 255);
-    DrawImagePivot(static_cast<int>(afterimage.x), static_cast<int>(afterimage.y), 16, 16, 1.0, 0.0,
-                   afterimage.image);
-    SetTint(255, 255, 255);
-    SetBlend(0, 255);
-}
-
-void update_charge_button(PlayState& play, const RunInput& input, int charge_sound) {
+bool update_charge_button(PlayState& play, const RunInput& input) {
+    bool heard = false;
     release_run_latch(play.attack_latch, kCharge, input);
     if (fresh_run_press(play.attack_latch, kCharge, input) && !play.attacking &&
         play.attack_ready == 1 && !play.knockback && play.hp >= 1) {
         play.attack_latch = 1;
         play.attacking = true;
-        StartSound(charge_sound, kSoundOnce);
+        heard = true;
     }
     if (play.attacking) {
         play.attack_timer += 1;
@@ -64,23 +50,24 @@ void update_charge_button(PlayState& play, const RunInput& input, int charge_sou
     } else if (play.on_ground == 1) {
         play.attack_ready = 1;
     }
+    return heard;
 }
 
-void touch_penguin(PlayState& play, PenguinTable& penguins, int slot, Effect& effect,
-                   const Assets& assets) {
+PenguinTouch touch_penguin(PlayState& play, PenguinTable& penguins, int slot, Effect& effect,
+                           int penguin_image) {
     const bool touches = penguins.alive[slot] == 1 &&
                          std::fabs(penguins.x[slot] - play.hero_x) < kContact &&
                          std::fabs(penguins.y[slot] - play.hero_y) < kContact;
     if (!touches || play.hp < 1) {
-        return;
+        return PenguinTouch::None;
     }
     if (!play.attacking) {
         if (!play.hurt) {
-            take_penguin_hit(play, assets.snd_damage);
+            take_penguin_hit(play);
+            return PenguinTouch::Hit;
         }
-        return;
+        return PenguinTouch::None;
     }
-    StartSound(assets.snd_beat, kSoundOnce);
     play.scroll_speed += kBeatBonus;
     penguins.alive[slot] = 0;
     if (effect.active == 0) {
@@ -91,7 +78,8 @@ void touch_penguin(PlayState& play, PenguinTable& penguins, int slot, Effect& ef
         effect.active = 1;
         effect.age = 0;
         effect.lifetime = 50;
-        effect.image = assets.img_penguin;
+        effect.image = penguin_image;
         effect.angle = 0.0;
     }
+    return PenguinTouch::Beaten;
 }

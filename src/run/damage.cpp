@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "app/platform.h"
-#include "app/scene.h"
 
 namespace {
 
@@ -14,7 +12,6 @@ constexpr int kHurtLength = 100;
 constexpr int kSqueezeGuardLength = 100;
 constexpr double kDropInHeight = 100.0;
 constexpr double kFallOutLine = 500.0;
-constexpr int kFadeStart = 180;
 constexpr int kHandOver = 200;
 
 // A flag that stays set for `length` frames: its timer counts while it is set, and the
@@ -35,8 +32,7 @@ void apply_knockback(PlayState& play) {
     play.hero_vx = kKnockbackVelocity;
 }
 
-void take_penguin_hit(PlayState& play, int damage_sound) {
-    StartSound(damage_sound, kSoundOnce);
+void take_penguin_hit(PlayState& play) {
     play.scroll_speed -= kHitSpeedLoss;
     play.hp -= 1;
     play.hurt = true;
@@ -49,7 +45,8 @@ void check_fall_out(PlayState& play) {
     }
 }
 
-void check_squeeze(PlayState& play, const TileMap& tile_map, int damage_sound) {
+bool check_squeeze(PlayState& play, const TileMap& tile_map) {
+    bool heard = false;
     // The cells just right of the body, at its top row and its bottom row.
     const int column = tile_index(static_cast<int>(play.hero_x + 16.0));
     const int top_row = tile_index(static_cast<int>(play.hero_y - 16.0));
@@ -59,9 +56,7 @@ void check_squeeze(PlayState& play, const TileMap& tile_map, int damage_sound) {
     }
 
     if (play.blocked_right && play.at_left_edge && !play.squeeze_guard) {
-        if (play.hp >= 1) {
-            StartSound(damage_sound, kSoundOnce);
-        }
+        heard = play.hp >= 1;
         play.scroll_speed -= kHitSpeedLoss;
         play.hp -= 1;
         play.hurt = true;
@@ -77,6 +72,7 @@ void check_squeeze(PlayState& play, const TileMap& tile_map, int damage_sound) {
     }
 
     count_down_flag(play.squeeze_guard, play.squeeze_timer, kSqueezeGuardLength);
+    return heard;
 }
 
 void tick_damage_timers(PlayState& play) {
@@ -91,41 +87,19 @@ void death_motion(PlayState& play) {
     play.hero_y -= 1.0;
 }
 
-namespace {
-
 void start_death_frame(PlayState& play) {
     play.death_timer += 1;
     play.scroll_speed = 0.0;
 }
 
-void end_death_frame(PlayState& play, Scene& scene) {
+bool end_death_frame(PlayState& play) {
     if (play.death_timer > kHandOver) {
-        scene = Scene::ReturnToSelect;
         play.death_timer = 0;
+        return true;
     }
+    return false;
 }
 
-}  // namespace
-
-void count_death_sequence(PlayState& play, Scene& scene) {
-    start_death_frame(play);
-    end_death_frame(play, scene);
-}
-
-void step_death_sequence(PlayState& play, double screen_x, Scene& scene, const Assets& assets) {
-    start_death_frame(play);
-    if (play.death_timer == 1) {
-        HaltSound(assets.snd_stage);
-        StartSound(assets.snd_dead, kSoundOnce);
-    }
-    // Drawn with whatever blend and brightness are in force, the fade's included.
-    DrawImagePivot(static_cast<int>(screen_x + 3.0), static_cast<int>(play.hero_y - 5.0), 16, 16,
-                   1.0, 0.0, assets.img_angel_ring);
-    if (play.death_timer > kFadeStart) {
-        // Set after drawing, so each frame shows the brightness of the frame before; it
-        // stays in force until ReturnToSelect sets its own. SetTint clamps below 0.
-        const int brightness = 255 + ((kFadeStart - play.death_timer) * 255) / 10;
-        SetTint(brightness, brightness, brightness);
-    }
-    end_death_frame(play, scene);
+int death_fade_brightness(int death_timer) {
+    return 255 + ((kDeathFadeStart - death_timer) * 255) / 10;
 }

@@ -1,7 +1,6 @@
 #include "run/ghost.h"
 
-#include "app/platform.h"
-#include "app/scene.h"
+#include "platform/platform.h"
 #include "run/run_logic.h"
 
 namespace {
@@ -40,7 +39,7 @@ void step_ghost(Ghost& ghost, const TileMap& tile_map) {
         step_recorded_pass(ghost.world, tile_map, ghost.replay.inputs[ghost.pass]);
     ghost.pass += 1;
     // A pause in the recorded run is only a pass that held the pause key; the ghost goes on.
-    if (end.goal || end.scene == Scene::ReturnToSelect || ghost.pass >= ghost.replay.header.passes) {
+    if (end.goal || end.exit == RunExit::ReturnToSelect || ghost.pass >= ghost.replay.header.passes) {
         ghost.done = true;
     }
 }

@@ -1,6 +1,6 @@
 #include "run/hero_movement.h"
 
-#include "app/platform.h"
+#include "platform/platform.h"
 #include "run/scroll.h"
 #include "world/collision.h"
 #include "world/falling.h"
@@ -53,25 +53,25 @@ void steer_hero(PlayState& play, const RunInput& input) {
     }
 }
 
-void update_vertical(PlayState& play, const RunInput& input, int jump_sound) {
+bool update_vertical(PlayState& play, const RunInput& input) {
+    bool heard = false;
     release_run_latch(play.jump_latch, kJump, input);
     if (play.on_ground == 1 && fresh_run_press(play.jump_latch, kJump, input)) {
-        if (play.hp >= 1) {
-            StartSound(jump_sound, kSoundOnce);
-        }
+        heard = play.hp >= 1;
         play.hero_vy = kJumpVelocity;
         play.on_ground = 0;
         play.jump_latch = 1;
     }
     if (play.on_ground == 1) {
         play.hero_vy = 0.0;
-        return;
+        return heard;
     }
     // Gravity acts already in the frame of the jump, so the first rise is 14.2 pixels.
     if (!run_control_held(kJump, input) && play.hero_vy < kEarlyRelease) {
         play.hero_vy = kEarlyRelease;
     }
     fall_one_frame(play.hero_vy);
+    return heard;
 }
 
 void move_hero(PlayState& play, const TileMap& tile_map) {

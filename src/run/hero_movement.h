@@ -8,8 +8,9 @@
 // Left, right and friction on hero_vx, relative to the scroll speed.
 void steer_hero(PlayState& play, const RunInput& input);
 
-// Jump start (with its sound while alive), early-release clamp, gravity and fall cap.
-void update_vertical(PlayState& play, const RunInput& input, int jump_sound);
+// Jump start, early-release clamp, gravity and fall cap. True when a jump started while
+// alive, which is heard.
+bool update_vertical(PlayState& play, const RunInput& input);
 
 // Clears the edge flags, moves the hero by its velocity against the blocks, then holds it
 // on the screen.

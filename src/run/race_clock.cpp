@@ -1,7 +1,5 @@
 #include "run/race_clock.h"
 
-#include "app/platform.h"
-#include "app/scene.h"
 #include "world/geometry.h"
 
 namespace {
@@ -46,13 +44,8 @@ bool past_goal_line(const PlayState& play) {
     return play.hero_x > GOAL_LINE;
 }
 
-bool check_goal(PlayState& play, int selected_stage, RecordTable& records, Scene& scene,
-                const Assets& assets, RecordWriter* writer) {
-    if (!past_goal_line(play)) {
-        return false;
-    }
-    HaltSound(assets.snd_stage);
-    StartSound(assets.snd_clear, kSoundOnce);
+bool keep_goal_time(const PlayState& play, int selected_stage, RecordTable& records,
+                    RecordWriter* writer) {
     const int k = selected_stage - 1;
     const bool new_best = beats_record(play, records, k);
     if (new_best) {
@@ -64,6 +57,5 @@ bool check_goal(PlayState& play, int selected_stage, RecordTable& records, Scene
     // Saved on every goal; a failed save leaves the new record in memory and play goes on.
     // The table in memory is already updated; the disk is left to the writer's thread.
     save_records_with(writer, records);
-    scene = Scene::StageClear;
     return new_best;
 }

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "launch/data_folder.h"
+#include "platform/common/data_folder.h"
 #include "records/safe_write.h"
 #include "run/run_state.h"
 

@@ -1,6 +1,6 @@
 #include "run/run_input.h"
 
-#include "app/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

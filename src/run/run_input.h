@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/input.h"
+#include "run/controls.h"
 
 // Bits of RunInput::keys, one per key the run reads.
 namespace RunKey {

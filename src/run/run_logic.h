@@ -1,19 +1,9 @@
-// The run's frame as logic alone: the same steps in the same order as run_frame, without
-// drawing, sound, the record table or a scene. The ghost steps its copy of the run with it,
-// and a replay is checked with it headless.
+// The run's pass as logic alone: step_run with a view that shows and sounds nothing. The
+// ghost steps its copy of the run with it, and replays are checked with it headless.
 #pragma once
 
-#include "app/scene.h"
-#include "run/run_input.h"
 #include "run/run_state.h"
-#include "world/tile_map.h"
-
-// How a logic pass ended: whether the hero was past the goal line, and the scene the game
-// would go to (Run when it stays).
-struct RunStepEnd {
-    bool goal = false;
-    Scene scene = Scene::Run;
-};
+#include "run/run_step.h"
 
 // One Run pass on the world with this input; the map is only read.
 RunStepEnd step_run_logic(PlayState& play, PenguinTable& penguins, EffectTable& effects,

@@ -1,13 +1,13 @@
 // The 3-2-1 count before a run: the freshly loaded stage stands still, the speed-zone guides
 // slide in and fade, and the run starts on the last frame.
-#include "app/game_state.h"
-#include "app/platform.h"
+#include "game/game_state.h"
+#include "platform/platform.h"
 #include "run/play_state.h"
-#include "run/run_display.h"
-#include "run/run_replays.h"
+#include "screens/run_display.h"
+#include "screens/run_replays.h"
 #include "screens/screens.h"
 #include "world/geometry.h"
-#include "world/world_draw.h"
+#include "screens/world_draw.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The hidden dialog that erases every best time: a yes/no question, then a message.
-#include "app/game_state.h"
-#include "app/input.h"
-#include "app/platform.h"
+#include "game/game_state.h"
+#include "game/input.h"
+#include "platform/platform.h"
 #include "records/records.h"
 #include "screens/screens.h"
 

@@ -1,7 +1,7 @@
 // The two instruction pages: decide turns forward, cancel turns back and leaves from page 1.
-#include "app/game_state.h"
-#include "app/input.h"
-#include "app/platform.h"
+#include "game/game_state.h"
+#include "game/input.h"
+#include "platform/platform.h"
 #include "screens/screens.h"
 
 namespace {

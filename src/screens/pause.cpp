@@ -1,11 +1,11 @@
 // The pause menu over the dimmed stage: go on, restart the stage, or give up.
-#include "app/game_state.h"
-#include "app/input.h"
-#include "app/platform.h"
-#include "run/run_replays.h"
+#include "game/game_state.h"
+#include "game/input.h"
+#include "platform/platform.h"
+#include "screens/run_replays.h"
 #include "run/stage_start.h"
 #include "screens/screens.h"
-#include "world/world_draw.h"
+#include "screens/world_draw.h"
 
 namespace {
 

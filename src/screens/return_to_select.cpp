@@ -1,7 +1,7 @@
 // The way back to the stage-select screen after every run: the reset on the first frame,
 // then a fade in from black.
-#include "app/game_state.h"
-#include "app/platform.h"
+#include "game/game_state.h"
+#include "platform/platform.h"
 #include "run/stage_start.h"
 #include "screens/screens.h"
 #include "screens/select_screen.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The stage-select picture, shared by the stage-select screen and the fade back to it.
 #pragma once
 
-#include "app/assets.h"
-#include "app/input.h"
+#include "game/assets.h"
+#include "game/input.h"
 #include "records/records.h"
 #include "records/settings.h"
 

@@ -1,12 +1,12 @@
 // After the goal: the view drifts to the end of the stage, the final time is shown, and the
 // picture fades to black before the way back to stage select.
-#include "app/game_state.h"
-#include "app/platform.h"
+#include "game/game_state.h"
+#include "platform/platform.h"
 #include "run/play_state.h"
-#include "run/run_display.h"
+#include "screens/run_display.h"
 #include "screens/screens.h"
 #include "world/geometry.h"
-#include "world/world_draw.h"
+#include "screens/world_draw.h"
 
 namespace {
 

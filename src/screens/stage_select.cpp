@@ -1,9 +1,9 @@
 // Choosing a stage: left and right move the pointer, decide starts the countdown, cancel
 // goes back to the title.
-#include "app/game_state.h"
-#include "app/input.h"
-#include "app/platform.h"
-#include "run/run_replays.h"
+#include "game/game_state.h"
+#include "game/input.h"
+#include "platform/platform.h"
+#include "screens/run_replays.h"
 #include "run/stage_start.h"
 #include "screens/screens.h"
 #include "screens/select_screen.h"

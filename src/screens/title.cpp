@@ -1,8 +1,8 @@
 // The title menu: the hub of the menus, with the hero running across and the hidden chord
 // that opens the erase dialog.
-#include "app/game_state.h"
-#include "app/input.h"
-#include "app/platform.h"
+#include "game/game_state.h"
+#include "game/input.h"
+#include "platform/platform.h"
 #include "screens/screens.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // passes their lifetime or they leave the area around the screen.
 #include "world/effects.h"
 
-#include "app/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // only while they are near the screen.
 #include "world/penguins.h"
 
-#include "app/platform.h"
+#include "platform/platform.h"
 #include "world/collision.h"
 #include "world/falling.h"
 #include "world/geometry.h"
@@ -33,15 +33,6 @@ void spawn_penguins(PenguinTable& penguins, const TileMap& tile_map) {
                 }
             }
         }
-    }
-}
-
-void step_penguin(PenguinTable& penguins, int i, const TileMap& tile_map, double scroll_x,
-                  int img_penguin) {
-    // A beaten penguin is still moved, only no longer drawn.
-    if (move_penguin(penguins, i, tile_map, scroll_x) && penguins.alive[i] == 1) {
-        DrawImagePivot(static_cast<int>(penguins.x[i] - scroll_x), static_cast<int>(penguins.y[i]),
-                       16, 16, 1.0, 0.0, img_penguin);
     }
 }
 

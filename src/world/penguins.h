@@ -20,9 +20,6 @@ struct PenguinTable {
 // Places a live penguin in the first free slot for every PenguinSpawn cell, in scan order.
 void spawn_penguins(PenguinTable& penguins, const TileMap& tile_map);
 
-// One frame of slot i inside the active window: gravity, collision and drawing.
-void step_penguin(PenguinTable& penguins, int i, const TileMap& tile_map, double scroll_x,
-                  int img_penguin);
-
-// step_penguin without the drawing; true when slot i is inside the active window.
+// One frame of slot i inside the active window: gravity and collision; true when slot i is
+// inside the window (and so drawn while alive).
 bool move_penguin(PenguinTable& penguins, int i, const TileMap& tile_map, double scroll_x);

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/platform.h"
-#include "app/regular_file.h"
+#include "platform/platform.h"
+#include "platform/common/regular_file.h"
 
 namespace {
 

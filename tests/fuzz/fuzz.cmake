@@ -13,18 +13,18 @@ set(FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(FUZZ_TARGETS stage_file record_file picture wav script)
 
 set(FUZZ_SOURCES_stage_file
-  ${CMAKE_SOURCE_DIR}/src/world/tile_map.cpp ${CMAKE_SOURCE_DIR}/src/app/line_file.cpp
-  ${CMAKE_SOURCE_DIR}/src/app/regular_file.cpp ${CMAKE_SOURCE_DIR}/src/launch/data_folder.cpp)
+  ${CMAKE_SOURCE_DIR}/src/world/tile_map.cpp ${CMAKE_SOURCE_DIR}/src/platform/common/line_file.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/common/regular_file.cpp ${CMAKE_SOURCE_DIR}/src/platform/common/data_folder.cpp)
 set(FUZZ_SOURCES_record_file
   ${CMAKE_SOURCE_DIR}/src/records/records.cpp ${CMAKE_SOURCE_DIR}/src/records/safe_write.cpp
-  ${CMAKE_SOURCE_DIR}/src/app/regular_file.cpp)
+  ${CMAKE_SOURCE_DIR}/src/platform/common/regular_file.cpp)
 set(FUZZ_SOURCES_picture
-  ${CMAKE_SOURCE_DIR}/src/app/platform_sdl/png_io.cpp ${CMAKE_SOURCE_DIR}/src/app/regular_file.cpp)
+  ${CMAKE_SOURCE_DIR}/src/platform/common/png_io.cpp ${CMAKE_SOURCE_DIR}/src/platform/common/regular_file.cpp)
 set(FUZZ_LIBRARIES_picture PkgConfig::LIBPNG)
 set(FUZZ_SOURCES_wav
-  ${CMAKE_SOURCE_DIR}/src/app/platform_sdl/wav_check.cpp ${CMAKE_SOURCE_DIR}/src/app/regular_file.cpp)
+  ${CMAKE_SOURCE_DIR}/src/platform/common/wav_check.cpp ${CMAKE_SOURCE_DIR}/src/platform/common/regular_file.cpp)
 set(FUZZ_LIBRARIES_wav PkgConfig::SDL2)
-set(FUZZ_SOURCES_script ${CMAKE_SOURCE_DIR}/tools/sim/script.cpp)
+set(FUZZ_SOURCES_script ${CMAKE_SOURCE_DIR}/src/script/script.cpp)
 
 if(NORUPORAN_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(FATAL_ERROR "NORUPORAN_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
@@ -39,7 +39,7 @@ foreach(target ${FUZZ_TARGETS})
 
   add_executable(replay_${target} ${sources} ${FUZZ_DIR}/replay_main.cpp)
   target_include_directories(replay_${target} PRIVATE
-    ${FUZZ_DIR} ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools/sim)
+    ${FUZZ_DIR} ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(replay_${target} PRIVATE ${FUZZ_LIBRARIES_${target}})
   add_test(NAME fuzz_replay.${target} COMMAND replay_${target} ${FUZZ_DIR}/corpus/${target})
   set_tests_properties(fuzz_replay.${target} PROPERTIES TIMEOUT 300)
@@ -47,7 +47,7 @@ foreach(target ${FUZZ_TARGETS})
   if(NORUPORAN_FUZZ)
     add_executable(fuzz_${target} ${sources})
     target_include_directories(fuzz_${target} PRIVATE
-      ${FUZZ_DIR} ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools/sim)
+      ${FUZZ_DIR} ${CMAKE_SOURCE_DIR}/src)
     target_compile_options(fuzz_${target} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(fuzz_${target} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_libraries(fuzz_${target} PRIVATE ${FUZZ_LIBRARIES_${target}})

@@ -2,7 +2,7 @@
 // exactly its size within the limits, or fails with nothing kept.
 #include <vector>
 
-#include "app/platform_sdl/png_io.h"
+#include "platform/common/png_io.h"
 #include "fuzz_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

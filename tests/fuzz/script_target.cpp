@@ -3,7 +3,7 @@
 #include <string>
 
 #include "fuzz_target.h"
-#include "script.h"
+#include "script/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -2,7 +2,7 @@
 // loads them: whatever passes the check decodes to no more than the check allowed.
 #include <SDL.h>
 
-#include "app/platform_sdl/wav_check.h"
+#include "platform/common/wav_check.h"
 #include "fuzz_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

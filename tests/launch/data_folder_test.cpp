@@ -1,6 +1,6 @@
 // The data folder of the platform's file reading: names joined without allocation, and the
 // stage reader finding relative names there.
-#include "launch/data_folder.h"
+#include "platform/common/data_folder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

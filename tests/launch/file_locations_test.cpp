@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "launch/data_folder.h"
+#include "platform/common/data_folder.h"
 
 namespace {
 

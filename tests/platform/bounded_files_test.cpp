@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/platform.h"
-#include "app/platform_sdl/png_io.h"
-#include "app/platform_sdl/wav_check.h"
+#include "platform/platform.h"
+#include "platform/common/png_io.h"
+#include "platform/common/wav_check.h"
 #include "platform_test_support.h"
 
 namespace platform_test {

@@ -1,7 +1,7 @@
 // The limiter's arithmetic on a made-up clock: passes exactly 1/60 s apart on average with
 // no drift, one absolute sleep per pass and no spinning, late wake-ups that do not push the
 // schedule, and a stall that restarts the count instead of a burst of catch-up passes.
-#include "app/platform_sdl/frame_limiter.h"
+#include "platform/sdl/frame_limiter.h"
 
 #include <gtest/gtest.h>
 

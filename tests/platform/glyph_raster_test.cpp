@@ -1,5 +1,5 @@
 // Unpacking FreeType's 1-bit rows and the outline of edged fonts, on small hand-drawn cases.
-#include "app/platform_sdl/glyph_raster.h"
+#include "platform/common/glyph_raster.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include <set>
 #include <string>
 
-#include "app/platform.h"
-#include "app/platform_headless.h"
-#include "app/platform_sdl/input_map.h"
+#include "platform/platform.h"
+#include "platform/platform_headless.h"
+#include "platform/common/input_map.h"
 #include "platform_test_support.h"
 
 namespace platform_test {

@@ -1,7 +1,7 @@
 // The pacing decision on made-up displays with a made-up clock: vsync only where it gives
 // 60 passes a second, the display mode's rate used where known, a short probe where not;
 // and the watch that gives vsync up once it drifts from the 60-per-second schedule.
-#include "app/platform_sdl/pacing_choice.h"
+#include "platform/sdl/pacing_choice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Where the 640 x 480 picture lands on screens and windows of every common size, and how
 // big the window opens the first time.
-#include "app/platform_sdl/picture_fit.h"
+#include "platform/common/picture_fit.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <ostream>
 
-#include "app/platform.h"
-#include "app/platform_headless.h"
+#include "platform/platform.h"
+#include "platform/platform_headless.h"
 
 namespace platform_test {
 

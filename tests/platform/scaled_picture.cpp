@@ -4,7 +4,7 @@
 #include <sstream>
 #include <vector>
 
-#include "app/platform_headless.h"
+#include "platform/platform_headless.h"
 
 namespace platform_test {
 

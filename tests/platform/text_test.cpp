@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/platform.h"
-#include "app/platform_headless.h"
+#include "platform/platform.h"
+#include "platform/platform_headless.h"
 #include "platform_test_support.h"
 
 // Counts every C++ allocation of the test program while counting is switched on. The

@@ -1,5 +1,5 @@
 // The decoder shared by the game's text and the asset generator.
-#include "app/platform_sdl/utf8.h"
+#include "platform/common/utf8.h"
 
 #include <gtest/gtest.h>
 

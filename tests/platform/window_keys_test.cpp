@@ -1,6 +1,6 @@
 // F11 and Alt+Enter switch fullscreen and never reach the game; the pointer hides itself in
 // fullscreen only.
-#include "app/platform_sdl/window_keys.h"
+#include "platform/sdl/window_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The window settings file: missing, bad, good, written safely, and a kept size checked
 // against the display it is restored on.
-#include "app/platform_sdl/window_settings.h"
+#include "platform/sdl/window_settings.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

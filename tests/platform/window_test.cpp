@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "app/platform.h"
-#include "app/platform_headless.h"
+#include "platform/platform.h"
+#include "platform/platform_headless.h"
 #include "platform_test_support.h"
 
 namespace platform_test {

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "app/platform.h"
-#include "app/platform_headless.h"
-#include "app/platform_window.h"
+#include "platform/platform.h"
+#include "platform/platform_headless.h"
+#include "platform/platform_window.h"
 #include "platform_test_support.h"
 #include "scaled_picture.h"
 #include "scratch_folder.h"

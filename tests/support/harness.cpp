@@ -7,7 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "app/platform.h"
+#include "platform/platform.h"
 
 namespace harness {
 

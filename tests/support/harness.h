@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_loop.h"
-#include "app/game_state.h"
-#include "app/platform_headless.h"
+#include "frame/frame_loop.h"
+#include "game/game_state.h"
+#include "platform/platform_headless.h"
 #include "held_input.h"
 
 namespace harness {

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "app/platform_sdl/input_map.h"
-#include "app/platform_web/frame_clock.h"
-#include "app/platform_web/key_codes.h"
+#include "platform/common/input_map.h"
+#include "platform/web/frame_clock.h"
+#include "platform/web/key_codes.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/platform_sdl/japanese_face.h"
-#include "app/platform_sdl/utf8.h"
+#include "platform/sdl/japanese_face.h"
+#include "platform/common/utf8.h"
 
 namespace assetgen {
 

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_loop.h"
-#include "app/game_state.h"
-#include "app/platform.h"
-#include "app/platform_headless.h"
+#include "frame/frame_loop.h"
+#include "game/game_state.h"
+#include "platform/platform.h"
+#include "platform/platform_headless.h"
 #include "run/replay_file.h"
 #include "run/run_logic.h"
-#include "script.h"
+#include "script/script.h"
 #include "start_folder.h"
 
 namespace {

@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_loop.h"
-#include "app/game_state.h"
-#include "app/platform.h"
-#include "app/platform_headless.h"
-#include "app/platform_sdl/pass_stats.h"
+#include "frame/frame_loop.h"
+#include "game/game_state.h"
+#include "platform/platform.h"
+#include "platform/platform_headless.h"
+#include "platform/sdl/pass_stats.h"
 #include "records/record_writer.h"
 #include "run/replay.h"
-#include "script.h"
+#include "script/script.h"
 
 namespace {
 

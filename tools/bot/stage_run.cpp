@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "app/frame_loop.h"
-#include "app/platform_headless.h"
+#include "frame/frame_loop.h"
+#include "platform/platform_headless.h"
 #include "run/run_logic.h"
 
 namespace {
@@ -90,7 +90,7 @@ RunEnd StageRun::play(RunWorld& state, std::uint8_t keys, int passes, int& playe
             end = RunEnd::Goal;
             break;
         }
-        if (state.play.hp < 1 || step.scene != Scene::Run) {
+        if (state.play.hp < 1 || step.exit != RunExit::Stay) {
             end = RunEnd::Lost;
             break;
         }

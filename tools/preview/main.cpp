@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_loop.h"
-#include "app/game_state.h"
-#include "app/platform.h"
-#include "app/platform_headless.h"
-#include "app/platform_sdl/png_io.h"
+#include "frame/frame_loop.h"
+#include "game/game_state.h"
+#include "platform/platform.h"
+#include "platform/platform_headless.h"
+#include "platform/common/png_io.h"
 #include "run/stage_start.h"
 #include "start_folder.h"
 #include "world/geometry.h"
-#include "world/world_draw.h"
+#include "screens/world_draw.h"
 
 namespace {
 

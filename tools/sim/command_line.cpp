@@ -1,6 +1,6 @@
 #include "command_line.h"
 
-#include "script.h"
+#include "script/script.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_loop.h"
-#include "app/game_state.h"
-#include "app/platform.h"
-#include "app/platform_headless.h"
+#include "frame/frame_loop.h"
+#include "game/game_state.h"
+#include "platform/platform.h"
+#include "platform/platform_headless.h"
 #include "command_line.h"
 #include "launch/file_locations.h"
 #include "output_check.h"
 #include "replay_check.h"
-#include "script.h"
+#include "script/script.h"
 #include "start_folder.h"
 #include "trace.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <type_traits>
 
-#include "app/game_state.h"
+#include "game/game_state.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/platform_headless.h"
+#include "platform/platform_headless.h"
 
 struct GameState;
 

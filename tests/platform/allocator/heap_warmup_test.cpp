@@ -1,7 +1,7 @@
 // The heap warmed on a second thread: blocks the first thread takes afterwards land on pages
 // already written, so writing them costs no page faults on the first thread. Built without
 // the sanitizers (tests/platform.cmake): the promise is about the C library's allocator.
-#include "app/platform_sdl/heap_warmup.h"
+#include "platform/sdl/heap_warmup.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>

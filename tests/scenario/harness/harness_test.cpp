@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/input.h"
+#include "game/input.h"
 #include "scratch_folder.h"
 
 namespace {

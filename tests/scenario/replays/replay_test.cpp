@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "app/input.h"
-#include "app/scene.h"
+#include "game/input.h"
+#include "game/scene.h"
 #include "harness.h"
 #include "held_input.h"
 #include "scratch_folder.h"
 #include "run/replay_file.h"
 #include "run/run_logic.h"
-#include "run/run_replays.h"
+#include "screens/run_replays.h"
 #include "run/stage_start.h"
 #include "run/state_trail.h"
 

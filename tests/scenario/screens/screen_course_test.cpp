@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/input.h"
+#include "game/input.h"
 #include "harness.h"
 #include "scratch_folder.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/input.h"
+#include "game/input.h"
 #include "harness.h"
 
 namespace {

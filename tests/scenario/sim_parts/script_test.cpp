@@ -1,5 +1,5 @@
 // Input scripts: what a valid script holds pass by pass, and which lines are refused.
-#include "script.h"
+#include "script/script.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/game_state.h"
+#include "game/game_state.h"
 #include "json_reader.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Start-up order, the pass, and the ways the program ends.
-#include "app/frame_loop.h"
+#include "frame/frame_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/game_state.h"
-#include "app/input.h"
+#include "game/game_state.h"
+#include "game/input.h"
 #include "fake_platform.h"
 
 namespace {

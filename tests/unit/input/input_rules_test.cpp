@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "app/input.h"
+#include "game/input.h"
 #include "fake_platform.h"
 #include "held_input.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "run/run_frame.h"
+#include "screens/run_scene.h"
 #include "run_test_support.h"
 
 namespace {
@@ -149,7 +149,7 @@ class ChargeButton : public run_test::RunTest {
         hold_keys({});
         fake_platform::set_key(Key::X, held);
         game.play.on_ground = on_ground;
-        update_charge_button(game.play, sample_run_input(0), game.assets.snd_attack);
+        run_test::hear(update_charge_button(game.play, sample_run_input(0)), game.assets.snd_attack);
     }
     void run_out() {
         for (int n = 0; n < 20; ++n) {
@@ -225,7 +225,10 @@ class TouchPenguin : public run_test::RunTest {
         game.penguins.y[slot] = play().hero_y + dy;
     }
     void touch(int slot) {
-        touch_penguin(play(), game.penguins, slot, game.effects[slot], game.assets);
+        const PenguinTouch touch = touch_penguin(play(), game.penguins, slot, game.effects[slot],
+                                                 game.assets.img_penguin);
+        run_test::hear(touch == PenguinTouch::Hit, game.assets.snd_damage);
+        run_test::hear(touch == PenguinTouch::Beaten, game.assets.snd_beat);
     }
     PlayState& play() { return game.play; }
 };

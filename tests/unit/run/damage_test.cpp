@@ -7,10 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "run/run_frame.h"
+#include "screens/run_display.h"
+#include "screens/run_scene.h"
 #include "run_test_support.h"
 
 namespace {
+
+// One pass of the death sequence as the Run scene plays it: the timer, the view's sounds,
+// ring and fade, and the hand-over.
+void step_death_sequence(PlayState& play, double screen_x, Scene& scene, const Assets& assets) {
+    start_death_frame(play);
+    draw_death_frame(play, screen_x, assets);
+    if (end_death_frame(play)) {
+        scene = Scene::ReturnToSelect;
+    }
+}
 
 using run_test::hold_keys;
 
@@ -169,7 +180,7 @@ class Squeeze : public run_test::RunTest {
         play().attack_ready = 0;
         play().hero_vy = 3.0;
     }
-    void squeeze() { check_squeeze(play(), game.tile_map, game.assets.snd_damage); }
+    void squeeze() { run_test::hear(check_squeeze(play(), game.tile_map), game.assets.snd_damage); }
     PlayState& play() { return game.play; }
 };
 

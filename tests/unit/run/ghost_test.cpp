@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/scene.h"
+#include "game/scene.h"
 #include "run/replay_file.h"
-#include "run/run_replays.h"
+#include "screens/run_replays.h"
 #include "run/stage_start.h"
 #include "run_test_support.h"
 #include "scratch_folder.h"

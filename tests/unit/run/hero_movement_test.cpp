@@ -84,7 +84,7 @@ class Jump : public run_test::RunTest {
     double frame(bool jump_held) {
         hold_keys({});
         fake_platform::set_key(Key::Z, jump_held);
-        update_vertical(play(), sample_run_input(0), game.assets.snd_jump);
+        run_test::hear(update_vertical(play(), sample_run_input(0)), game.assets.snd_jump);
         height -= play().hero_vy;
         return play().hero_vy;
     }
@@ -174,11 +174,11 @@ TEST_F(Jump, StartValuesHoldTheLatchSoAHeldButtonDoesNotJump) {
 
 TEST_F(Jump, PadButtonJumpsAndADeadHeroJumpsSilently) {
     stand();
-    update_vertical(play(), sample_run_input(PadBit::Button1), game.assets.snd_jump);
+    run_test::hear(update_vertical(play(), sample_run_input(PadBit::Button1)), game.assets.snd_jump);
     EXPECT_DOUBLE_EQ(play().hero_vy, -14.2);
     stand();
     play().hp = 0;
-    update_vertical(play(), sample_run_input(PadBit::Button1), game.assets.snd_jump);
+    run_test::hear(update_vertical(play(), sample_run_input(PadBit::Button1)), game.assets.snd_jump);
     EXPECT_DOUBLE_EQ(play().hero_vy, -14.2);
     EXPECT_EQ(run_test::sounds().size(), 1u);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "run_test_support.h"
+#include "screens/run_scene.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -69,7 +70,13 @@ class Goal : public run_test::RunTest {
         game.records.best_tenths[stage - 1] = tenths;
         game.records.cleared[stage - 1] = cleared;
     }
-    void goal(int stage) { check_goal(game.play, stage, game.records, game.scene, game.assets); }
+    void goal(int stage) {
+        game.menu.selected_stage = stage;
+        if (past_goal_line(game.play)) {
+            reach_goal(game);
+            game.scene = Scene::StageClear;
+        }
+    }
     static std::vector<unsigned char> file() {
         std::ifstream in("savedata.dat", std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

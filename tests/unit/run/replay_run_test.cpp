@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/scene.h"
+#include "game/scene.h"
 #include "run/ghost.h"
 #include "run/replay_file.h"
-#include "run/run_frame.h"
+#include "screens/run_scene.h"
 #include "run/run_logic.h"
-#include "run/run_replays.h"
+#include "screens/run_replays.h"
 #include "run/stage_start.h"
 #include "run/state_trail.h"
 #include "run_test_support.h"
@@ -196,14 +196,12 @@ TEST_F(ReplayRun, TheLogicAloneStepsTheRunAsRunFrameDoes) {
             const RunStepEnd end =
                 step_run_logic(world->play, world->penguins, world->effects, game.tile_map, input);
             for (const auto& call : fake_platform::calls()) {
-                ASSERT_TRUE((call.name == "StartSound" || call.name == "HaltSound") &&
-                            call.numbers[0] == -1)
-                    << "pass " << pass << ": the logic called " << call.name;
+                ADD_FAILURE() << "pass " << pass << ": the logic called " << call.name;
             }
             const TrailPass real = trail_pass(pass, game.play, game.penguins, game.effects);
             const TrailPass logic = trail_pass(pass, world->play, world->penguins, world->effects);
             ASSERT_EQ(describe_trail_difference(real, logic), "");
-            ASSERT_EQ(end.scene, game.scene) << "pass " << pass;
+            ASSERT_EQ(scene_after_run(end.exit), game.scene) << "pass " << pass;
             hit = hit || game.play.hp < hp_before;
             lost = lost || game.scene == Scene::ReturnToSelect;
             cleared = cleared || game.scene == Scene::StageClear;

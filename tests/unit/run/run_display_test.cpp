@@ -1,5 +1,5 @@
 // What the run shows: the hero's four looks, the hit-point icons, "GO!", clock and speed.
-#include "run/run_display.h"
+#include "screens/run_display.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The run frame as a whole: what the first frame shows and in which order, the pause key,
 // and whole runs over fixture stages to the goal and to death.
-#include "run/run_frame.h"
+#include "screens/run_scene.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

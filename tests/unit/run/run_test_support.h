@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
+#include "game/game_state.h"
 #include "fake_platform.h"
 
 namespace run_test {
@@ -52,6 +52,14 @@ inline std::vector<std::string> sounds(const char* call = "StartSound") {
         out.push_back(c.text);
     }
     return out;
+}
+
+// The run's steps say what is heard and the Run scene starts the sound; a test of one step
+// starts it the same way, so that it hears what the pass would.
+inline void hear(bool heard, int sound) {
+    if (heard) {
+        StartSound(sound, kSoundOnce);
+    }
 }
 
 // Image draws of one handle since the log was last cleared.

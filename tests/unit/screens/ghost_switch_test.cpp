@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/scene.h"
+#include "game/scene.h"
 #include "records/settings.h"
 #include "screen_fixture.h"
 

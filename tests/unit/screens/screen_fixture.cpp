@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/assets.h"
-#include "app/scene.h"
+#include "game/assets.h"
+#include "game/scene.h"
 
 namespace screens_test {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
+#include "game/game_state.h"
 #include "fake_platform.h"
 #include "held_input.h"
 #include "scratch_folder.h"

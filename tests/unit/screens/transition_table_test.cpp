@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/input.h"
+#include "game/input.h"
 #include "screen_fixture.h"
 
 namespace screens_test {

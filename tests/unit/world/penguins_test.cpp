@@ -6,9 +6,10 @@
 
 #include <vector>
 
-#include "app/game_state.h"
+#include "game/game_state.h"
 #include "fake_platform.h"
-#include "run/run_frame.h"
+#include "screens/run_scene.h"
+#include "screens/world_draw.h"
 #include "world_builders.h"
 
 namespace {
@@ -45,7 +46,10 @@ class Penguins : public testing::Test {
     void SetUp() override { fake_platform::reset(); }
 
     void step(PenguinTable& penguins, const TileMap& tile_map, double scroll_x = 0.0) {
-        step_penguin(penguins, 0, tile_map, scroll_x, kPenguinImage);
+        // As the Run scene steps and draws a slot.
+        if (move_penguin(penguins, 0, tile_map, scroll_x) && penguins.alive[0] == 1) {
+            draw_penguin(penguins, 0, scroll_x, kPenguinImage);
+        }
     }
 };
 

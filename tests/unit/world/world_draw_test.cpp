@@ -1,6 +1,6 @@
 // Where the background, the goal flag and the blocks land on the screen for a scroll
 // position, read from the recorded draw calls.
-#include "world/world_draw.h"
+#include "screens/world_draw.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,25 @@
+# The layers of the source tree, lowest first. Each folder src/<layer>/ is one library whose
+# include path shows its own headers and those of the layers below it and nothing above, so
+# an include that runs upward fails to compile; tests/layers/check_layers.py reads the
+# include lines against the same order.
+set(NORUPORAN_LAYERS platform world records run game screens frame script launch app)
+
+# Every layer's headers are reached as "<layer>/name.h" through a folder of its own that
+# holds a single link to src/<layer>.
+function(noruporan_layer_include_dir layer out)
+  set(dir ${CMAKE_BINARY_DIR}/layers/${layer})
+  if(NOT EXISTS ${dir}/${layer})
+    file(MAKE_DIRECTORY ${dir})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${layer} ${dir}/${layer} SYMBOLIC)
+  endif()
+  set(${out} ${dir} PARENT_SCOPE)
+endfunction()
+
+# noruporan_layer(<layer> SOURCES ... BELOW <libraries of lower layers> ...)
+function(noruporan_layer layer)
+  cmake_parse_arguments(LAYER "" "" "SOURCES;BELOW" ${ARGN})
+  noruporan_layer_include_dir(${layer} include_dir)
+  add_library(noruporan_${layer} STATIC ${LAYER_SOURCES})
+  target_include_directories(noruporan_${layer} PUBLIC ${include_dir})
+  target_link_libraries(noruporan_${layer} PUBLIC ${LAYER_BELOW})
+endfunction()

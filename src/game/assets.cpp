@@ -1,0 +1,84 @@
+#include "game/assets.h"
+
+namespace {
+
+// A file the game loads at start-up and the handle that keeps it.
+struct AssetFile {
+    int Assets::*member;
+    const char* path;
+};
+
+// A font the game makes at start-up and the handle that keeps it.
+struct FontRecipe {
+    int Assets::*member;
+    FontAsset font;
+};
+
+// In load order: the handles are numbered as the files load, and the trace shows them.
+constexpr AssetFile kSounds[] = {
+    {&Assets::snd_title, "sound/title.wav"},   {&Assets::snd_stage, "sound/stage.wav"},
+    {&Assets::snd_dead, "sound/dead.wav"},     {&Assets::snd_clear, "sound/clear.wav"},
+    {&Assets::snd_jump, "sound/jump.wav"},     {&Assets::snd_attack, "sound/atack.wav"},
+    {&Assets::snd_beat, "sound/beat.wav"},     {&Assets::snd_move, "sound/move.wav"},
+    {&Assets::snd_count, "sound/321.wav"},     {&Assets::snd_go, "sound/go.wav"},
+    {&Assets::snd_damage, "sound/damage.wav"},
+};
+
+constexpr FontRecipe kFonts[] = {
+    {&Assets::font_menu, {20, 6, 1}},    {&Assets::font_label, {32, 4, 0}},
+    {&Assets::font_count, {120, 10, 1}}, {&Assets::font_hud, {24, 6, 1}},
+    {&Assets::font_result, {50, 6, 1}},
+};
+
+constexpr AssetFile kImages[] = {
+    {&Assets::img_title, "picture/title.png"},
+    {&Assets::img_title_back, "picture/titleback.png"},
+    {&Assets::img_select_back, "picture/selectback.png"},
+    {&Assets::img_stage_icon, "picture/stage.png"},
+    {&Assets::img_cannon, "picture/taihou.png"},
+    {&Assets::img_pointer, "picture/point.png"},
+    {&Assets::img_barrel, "picture/hou.png"},
+    {&Assets::img_hero, "picture/korvani.png"},
+    {&Assets::img_block, "picture/block+.png"},
+    {&Assets::img_penguin, "picture/penguin.png"},
+    {&Assets::img_background, "picture/back++.png"},
+    {&Assets::img_goal, "picture/goal.png"},
+    {&Assets::img_angel_ring, "picture/angelring.png"},
+    {&Assets::img_ground, "picture/earth.png"},
+    {&Assets::img_ground_deep, "picture/earth+.png"},
+    {&Assets::img_hp, "picture/hp.png"},
+    {&Assets::img_howto1, "picture/howtoplay1.png"},
+    {&Assets::img_howto2, "picture/howtoplay2.png"},
+};
+
+}  // namespace
+
+int image_asset_count() {
+    return static_cast<int>(sizeof kImages / sizeof kImages[0]);
+}
+
+const char* image_asset_path(int index) {
+    return index >= 0 && index < image_asset_count() ? kImages[index].path : nullptr;
+}
+
+int font_asset_count() {
+    return static_cast<int>(sizeof kFonts / sizeof kFonts[0]);
+}
+
+FontAsset font_asset(int index) {
+    return index >= 0 && index < font_asset_count() ? kFonts[index].font : FontAsset{};
+}
+
+void load_assets(Assets& assets) {
+    assets.white = MakeColor(255, 255, 255);
+    assets.gray = MakeColor(64, 64, 64);
+    for (const AssetFile& sound : kSounds) {
+        assets.*sound.member = LoadSoundFile(sound.path);
+    }
+    for (const FontRecipe& font : kFonts) {
+        assets.*font.member = MakeFont(font.font.size, font.font.thickness, font.font.edged);
+    }
+    for (const AssetFile& image : kImages) {
+        assets.*image.member = LoadImageFile(image.path);
+    }
+}

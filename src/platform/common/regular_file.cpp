@@ -1,0 +1,102 @@
+#include "platform/common/regular_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+OpenFailure failure_of_errno(int error) {
+    return error == ENOENT || error == ENOTDIR ? OpenFailure::Missing : OpenFailure::Unreadable;
+}
+
+OpenFailure failure_of_mode(mode_t mode) {
+    if (S_ISREG(mode)) {
+        return OpenFailure::None;
+    }
+    return S_ISDIR(mode) ? OpenFailure::Directory : OpenFailure::NotRegular;
+}
+
+void set(OpenFailure* why, OpenFailure value) {
+    if (why != nullptr) {
+        *why = value;
+    }
+}
+
+}  // namespace
+
+int open_regular_file(const char* path, OpenFailure* why) {
+    set(why, OpenFailure::None);
+    // A look before the open spares devices the side effects some of them have on open;
+    // the check after it closes the gap in which the name could have been swapped.
+    struct stat before;
+    if (::stat(path, &before) != 0) {
+        set(why, failure_of_errno(errno));
+        return -1;
+    }
+    if (failure_of_mode(before.st_mode) != OpenFailure::None) {
+        set(why, failure_of_mode(before.st_mode));
+        return -1;
+    }
+    // O_NONBLOCK: a pipe swapped in after the look still cannot hold the open.
+    const int descriptor = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        set(why, failure_of_errno(errno));
+        return -1;
+    }
+    struct stat after;
+    const OpenFailure opened =
+        ::fstat(descriptor, &after) != 0 ? OpenFailure::Unreadable : failure_of_mode(after.st_mode);
+    if (opened != OpenFailure::None) {
+        set(why, opened);
+        ::close(descriptor);
+        return -1;
+    }
+    // Reads of a regular file never wait anyway; plain blocking mode keeps the C library's
+    // stream reads simple.
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    return descriptor;
+}
+
+std::FILE* fopen_regular_file(const char* path, OpenFailure* why) {
+    const int descriptor = open_regular_file(path, why);
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(descriptor, "rb");
+    if (file == nullptr) {
+        ::close(descriptor);
+        set(why, OpenFailure::Unreadable);
+    }
+    return file;
+}
+
+OpenFailure why_not_readable(const char* path) {
+    OpenFailure why = OpenFailure::None;
+    const int descriptor = open_regular_file(path, &why);
+    if (descriptor >= 0) {
+        ::close(descriptor);
+    }
+    return why;
+}
+
+const char* describe_open_failure(OpenFailure why) {
+    switch (why) {
+        case OpenFailure::None:
+            return "opened";
+        case OpenFailure::Missing:
+            return "missing";
+        case OpenFailure::Directory:
+            return "is a directory";
+        case OpenFailure::NotRegular:
+            return "is not a regular file";
+        case OpenFailure::Unreadable:
+            return "cannot be read";
+    }
+    return "cannot be read";
+}

@@ -1,0 +1,172 @@
+// Reading, writing and checking the window settings file.
+#include "platform/sdl/window_settings.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace window_settings {
+
+namespace {
+
+// Larger than any screen; a bigger number is a damaged file.
+constexpr int kLargestLength = 16384;
+constexpr int kLargestDisplay = 63;
+// A settings file is a few lines; anything much longer is not one.
+constexpr std::streamsize kLargestFile = 4096;
+
+std::string trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) {
+        return std::string();
+    }
+    const std::size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+// Reads whole decimal numbers separated by blanks into values; false unless there are
+// exactly `count` of them, each within first..last.
+bool read_numbers(const std::string& text, int* values, int count, int first, int last) {
+    std::istringstream in(text);
+    for (int i = 0; i < count; ++i) {
+        std::string word;
+        if (!(in >> word) || word.size() > 6 ||
+            word.find_first_not_of("0123456789") != std::string::npos) {
+            return false;
+        }
+        values[i] = std::atoi(word.c_str());
+        if (values[i] < first || values[i] > last) {
+            return false;
+        }
+    }
+    std::string extra;
+    return !(in >> extra);
+}
+
+Reading bad(int line_number, const std::string& what) {
+    Reading reading;
+    reading.found = true;
+    reading.problem = "line " + std::to_string(line_number) + ": " + what;
+    return reading;
+}
+
+}  // namespace
+
+bool operator==(const WindowSettings& a, const WindowSettings& b) {
+    return a.fullscreen == b.fullscreen && a.window_width == b.window_width &&
+           a.window_height == b.window_height && a.display == b.display;
+}
+
+Reading parse_settings(const std::string& text) {
+    Reading reading;
+    reading.found = true;
+    std::istringstream lines(text);
+    std::string line;
+    int line_number = 0;
+    while (std::getline(lines, line)) {
+        ++line_number;
+        const std::string content = trimmed(line);
+        if (content.empty() || content[0] == '#') {
+            continue;
+        }
+        const std::size_t equals = content.find('=');
+        if (equals == std::string::npos) {
+            return bad(line_number, "\"" + content + "\" is not \"key = value\"");
+        }
+        const std::string key = trimmed(content.substr(0, equals));
+        const std::string value = trimmed(content.substr(equals + 1));
+        int numbers[2] = {0, 0};
+        if (key == "fullscreen") {
+            if (!read_numbers(value, numbers, 1, 0, 1)) {
+                return bad(line_number, "fullscreen must be 0 or 1");
+            }
+            reading.settings.fullscreen = numbers[0] == 1;
+        } else if (key == "window") {
+            if (!read_numbers(value, numbers, 2, 1, kLargestLength)) {
+                return bad(line_number, "window must be a width and a height, 1 to 16384");
+            }
+            reading.settings.window_width = numbers[0];
+            reading.settings.window_height = numbers[1];
+        } else if (key == "display") {
+            if (!read_numbers(value, numbers, 1, 0, kLargestDisplay)) {
+                return bad(line_number, "display must be a number from 0 to 63");
+            }
+            reading.settings.display = numbers[0];
+        } else {
+            return bad(line_number, "unknown setting \"" + key + "\"");
+        }
+    }
+    return reading;
+}
+
+Reading read_settings_file(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return Reading();
+    }
+    std::string text(static_cast<std::size_t>(kLargestFile) + 1, '\0');
+    file.read(&text[0], kLargestFile + 1);
+    if (file.bad()) {
+        Reading reading;
+        reading.found = true;
+        reading.problem = "cannot be read";
+        return reading;
+    }
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    if (file.gcount() > kLargestFile) {
+        Reading reading;
+        reading.found = true;
+        reading.problem = "longer than a settings file can be";
+        return reading;
+    }
+    return parse_settings(text);
+}
+
+std::size_t format_settings(const WindowSettings& settings, char* buffer, std::size_t size) {
+    // No kept size is written as no window line, which reads back as none.
+    char window_line[48] = "";
+    if (settings.window_width > 0 && settings.window_height > 0) {
+        std::snprintf(window_line, sizeof window_line, "window = %d %d\n", settings.window_width,
+                      settings.window_height);
+    }
+    const int length = std::snprintf(buffer, size,
+                                     "# Noruporan's window, restored at the next start.\n"
+                                     "fullscreen = %d\n"
+                                     "%s"
+                                     "display = %d\n",
+                                     settings.fullscreen ? 1 : 0, window_line, settings.display);
+    if (length < 0 || static_cast<std::size_t>(length) >= size) {
+        return 0;
+    }
+    return static_cast<std::size_t>(length);
+}
+
+bool write_settings_file(const char* path, const char* temp_path, const WindowSettings& settings) {
+    char text[256];
+    const std::size_t length = format_settings(settings, text, sizeof text);
+    if (length == 0) {
+        return false;
+    }
+    const int file = ::open(temp_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (file < 0) {
+        return false;
+    }
+    const bool written = ::write(file, text, length) == static_cast<ssize_t>(length);
+    const bool closed = ::close(file) == 0;
+    if (!written || !closed || std::rename(temp_path, path) != 0) {
+        std::remove(temp_path);
+        return false;
+    }
+    return true;
+}
+
+bool kept_size_fits(const WindowSettings& settings, int usable_width, int usable_height) {
+    return settings.window_width > 0 && settings.window_height > 0 &&
+           settings.window_width <= usable_width && settings.window_height <= usable_height;
+}
+
+}  // namespace window_settings

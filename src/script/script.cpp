@@ -1,0 +1,306 @@
+#include "script/script.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+struct KeyToken {
+    const char* token;
+    int scan_code;
+};
+
+constexpr KeyToken kKeyTokens[] = {
+    {"ESC", 1}, {"1", 2},      {"S", 31},   {"D", 32},     {"Z", 44},      {"X", 45},
+    {"G", 34},  {"SPACE", 57}, {"UP", 200}, {"LEFT", 203}, {"RIGHT", 205}, {"DOWN", 208},
+};
+
+constexpr long long kLargestValue = 0x7fffffff;
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Digits of one base only, no sign, no blank, and small enough for an int.
+bool parse_unsigned(const std::string& text, int base, long long& value) {
+    if (text.empty()) {
+        return false;
+    }
+    value = 0;
+    for (char c : text) {
+        int digit;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if (base == 16 && c >= 'a' && c <= 'f') {
+            digit = c - 'a' + 10;
+        } else if (base == 16 && c >= 'A' && c <= 'F') {
+            digit = c - 'A' + 10;
+        } else {
+            return false;
+        }
+        if (digit >= base) {
+            return false;
+        }
+        value = value * base + digit;
+        if (value > kLargestValue) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The value of a PAD= token: decimal, or hexadecimal after "0x".
+bool parse_pad_value(const std::string& text, int& bits) {
+    long long value = 0;
+    const bool ok = text.compare(0, 2, "0x") == 0 ? parse_unsigned(text.substr(2), 16, value)
+                                                  : parse_unsigned(text, 10, value);
+    bits = static_cast<int>(value);
+    return ok;
+}
+
+std::vector<std::string> split_blanks(const std::string& line) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && is_blank(line[i])) {
+            ++i;
+        }
+        const std::size_t start = i;
+        while (i < line.size() && !is_blank(line[i])) {
+            ++i;
+        }
+        if (i > start) {
+            words.push_back(line.substr(start, i - start));
+        }
+    }
+    return words;
+}
+
+// Fills step from the words of one line; an empty result means the line is valid.
+std::string parse_step(const std::vector<std::string>& words, ScriptStep& step) {
+    long long count = 0;
+    if (!parse_unsigned(words[0], 10, count) || count < 1) {
+        return "bad COUNT " + quote_bytes(words[0]) + " (a decimal number of passes from 1 to " +
+               std::to_string(kLargestValue) + ")";
+    }
+    step.count = static_cast<int>(count);
+    bool pad_given = false;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::string& token = words[i];
+        if (token.compare(0, 4, "PAD=") == 0) {
+            if (pad_given) {
+                return "PAD= given twice";
+            }
+            if (!parse_pad_value(token.substr(4), step.pad)) {
+                return "bad joypad bits in " + quote_bytes(token) + " (decimal or 0x hexadecimal)";
+            }
+            pad_given = true;
+            continue;
+        }
+        const int scan_code = scan_code_of_token(token);
+        if (scan_code < 0) {
+            return "unknown token " + quote_bytes(token);
+        }
+        step.keys[scan_code] = true;
+    }
+    return "";
+}
+
+}  // namespace
+
+int scan_code_of_token(const std::string& token) {
+    for (const KeyToken& key : kKeyTokens) {
+        if (token == key.token) {
+            return key.scan_code;
+        }
+    }
+    return -1;
+}
+
+std::string quote_bytes(const std::string& bytes, std::size_t shown_at_most) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string quoted = "\"";
+    const std::size_t shown = bytes.size() > shown_at_most ? shown_at_most : bytes.size();
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == '\\' || c == '"') {
+            quoted += '\\';
+            quoted += static_cast<char>(c);
+        } else if (c == '\r') {
+            quoted += "\\r";
+        } else if (c == '\t') {
+            quoted += "\\t";
+        } else if (c >= 0x20 && c < 0x7f) {
+            quoted += static_cast<char>(c);
+        } else {
+            quoted += "\\x";
+            quoted += kHex[c >> 4];
+            quoted += kHex[c & 15];
+        }
+    }
+    quoted += '"';
+    if (shown < bytes.size()) {
+        quoted += "... (" + std::to_string(bytes.size()) + " bytes)";
+    }
+    return quoted;
+}
+
+bool ScriptReader::read_line(bool& too_long) {
+    line_.clear();
+    too_long = false;
+    int c = std::getc(file_);
+    if (c == EOF) {
+        read_failed_ = std::ferror(file_) != 0;
+        return false;
+    }
+    while (c != EOF && c != '\n') {
+        if (line_.size() < kMaxScriptLineBytes) {
+            line_ += static_cast<char>(c);
+        } else {
+            too_long = true;
+        }
+        c = std::getc(file_);
+    }
+    read_failed_ = std::ferror(file_) != 0;
+    return !read_failed_;
+}
+
+bool ScriptReader::next(ScriptStep& step) {
+    bool too_long = false;
+    while (error_line_ == 0 && read_line(too_long)) {
+        if (line_number_ == INT_MAX - 1) {
+            error_line_ = line_number_;
+            error_ = "more lines than the runner counts";
+            return false;
+        }
+        ++line_number_;
+        // Scripts written on Windows end their lines with CR LF; a UTF-8 editor may start the
+        // file with a byte-order mark. Neither is part of a token.
+        if (!too_long && !line_.empty() && line_.back() == '\r') {
+            line_.pop_back();
+        }
+        if (line_number_ == 1 && line_.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+            line_.erase(0, 3);
+        }
+        const std::vector<std::string> words = split_blanks(line_);
+        if (words.empty() && !too_long) {
+            continue;
+        }
+        if (!words.empty() && words[0][0] == '#') {
+            // A comment may be as long as it likes; only its start was kept.
+            continue;
+        }
+        if (too_long) {
+            error_line_ = line_number_;
+            error_ = "line longer than " + std::to_string(kMaxScriptLineBytes) + " bytes";
+            return false;
+        }
+        step = ScriptStep{};
+        step.line = line_number_;
+        error_ = parse_step(words, step);
+        if (!error_.empty()) {
+            error_line_ = line_number_;
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+ParsedScript parse_script(const std::string& text) {
+    ParsedScript script;
+    // The same reader as the runner's, over the text in memory.
+    std::FILE* file =
+        text.empty() ? std::tmpfile() : fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
+    if (file == nullptr) {
+        script.error_line = 1;
+        script.error = "cannot read the text";
+        return script;
+    }
+    ScriptReader reader(file);
+    ScriptStep step;
+    while (reader.next(step)) {
+        script.steps.push_back(step);
+    }
+    std::fclose(file);
+    if (reader.error_line() != 0) {
+        script.steps.clear();
+        script.error_line = reader.error_line();
+        script.error = reader.error();
+    }
+    return script;
+}
+
+namespace {
+
+// Copies a stream that can be read only once into a temporary file, rewound.
+std::FILE* spool(int descriptor, std::string& why) {
+    std::FILE* copy = std::tmpfile();
+    if (copy == nullptr) {
+        why = std::strerror(errno);
+        return nullptr;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            why = std::strerror(errno);
+            std::fclose(copy);
+            return nullptr;
+        }
+        if (got == 0) {
+            break;
+        }
+        if (std::fwrite(buffer, 1, static_cast<std::size_t>(got), copy) !=
+            static_cast<std::size_t>(got)) {
+            why = "no room for a copy of it";
+            std::fclose(copy);
+            return nullptr;
+        }
+    }
+    std::rewind(copy);
+    return copy;
+}
+
+}  // namespace
+
+std::FILE* open_script(const std::string& path, std::string& why) {
+    if (path == "-") {
+        return spool(STDIN_FILENO, why);
+    }
+    // Never wait in the open: a named pipe nobody writes reads as an empty script.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        why = std::strerror(errno);
+        return nullptr;
+    }
+    struct stat info;
+    if (::fstat(descriptor, &info) != 0) {
+        info.st_mode = 0;
+    }
+    if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) {
+        why = S_ISDIR(info.st_mode) ? "is a directory" : "is not a file or a pipe";
+        ::close(descriptor);
+        return nullptr;
+    }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    if (S_ISFIFO(info.st_mode)) {
+        std::FILE* copy = spool(descriptor, why);
+        ::close(descriptor);
+        return copy;
+    }
+    std::FILE* file = ::fdopen(descriptor, "rb");
+    if (file == nullptr) {
+        why = std::strerror(errno);
+        ::close(descriptor);
+    }
+    return file;
+}
