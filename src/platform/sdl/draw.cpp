@@ -43,10 +43,6 @@ SDL_Texture* tint_scratch = nullptr;
 // Handles are indexes into this table; it only grows during start-up.
 std::vector<Image> images;
 
-int clamp_channel(int value) {
-    return value < 0 ? 0 : (value > 255 ? 255 : value);
-}
-
 const Image* image_of(int handle) {
     if (handle < 0 || handle >= static_cast<int>(images.size())) {
         return nullptr;
@@ -175,29 +171,6 @@ void stop_images() {
 }
 
 }  // namespace backend
-
-Color MakeColor(int r, int g, int b) {
-    return static_cast<Color>(clamp_channel(r)) << 16 | static_cast<Color>(clamp_channel(g)) << 8 |
-           static_cast<Color>(clamp_channel(b));
-}
-
-void SetBlend(int mode, int value) {
-    Backend& b = state();
-    if (mode == 1) {
-        b.blend_mode = 1;
-        b.blend_value = clamp_channel(value);
-    } else {
-        b.blend_mode = 0;
-        b.blend_value = 255;
-    }
-}
-
-void SetTint(int r, int g, int b) {
-    Backend& state_now = state();
-    state_now.tint[0] = clamp_channel(r);
-    state_now.tint[1] = clamp_channel(g);
-    state_now.tint[2] = clamp_channel(b);
-}
 
 int LoadImageFile(const char* path) {
     Backend& b = state();

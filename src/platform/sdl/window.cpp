@@ -25,6 +25,10 @@ Backend& state() {
 
 }  // namespace backend
 
+draw_state::DrawState& draw_state::current() {
+    return backend::state();
+}
+
 using backend::Backend;
 using backend::state;
 

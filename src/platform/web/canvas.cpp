@@ -96,10 +96,6 @@ struct Picture {
 std::vector<Picture> pictures;
 std::vector<std::uint8_t> tint_scratch;
 
-int clamp_channel(int value) {
-    return value < 0 ? 0 : (value > 255 ? 255 : value);
-}
-
 // The canvas of the picture under the current tint, made when first needed.
 int canvas_of(Picture& picture) {
     const int* tint = state().tint;
@@ -116,7 +112,7 @@ int canvas_of(Picture& picture) {
     for (size_t i = 0; i < picture.rgba.size(); i += 4) {
         for (size_t c = 0; c < 3; ++c) {
             tint_scratch[i + c] =
-                static_cast<std::uint8_t>(web_backend::tinted(picture.rgba[i + c], tint[c]));
+                static_cast<std::uint8_t>(draw_state::tinted(picture.rgba[i + c], tint[c]));
         }
         tint_scratch[i + 3] = picture.rgba[i + 3];
     }
@@ -151,24 +147,6 @@ void draw_at(int id, int x, int y) {
 }
 
 }  // namespace canvas_picture
-
-Color MakeColor(int r, int g, int b) {
-    return static_cast<Color>(clamp_channel(r)) << 16 | static_cast<Color>(clamp_channel(g)) << 8 |
-           static_cast<Color>(clamp_channel(b));
-}
-
-void SetBlend(int mode, int value) {
-    web_backend::DrawState& s = state();
-    s.blend_mode = mode == 1 ? 1 : 0;
-    s.blend_value = mode == 1 ? clamp_channel(value) : 255;
-}
-
-void SetTint(int r, int g, int b) {
-    web_backend::DrawState& s = state();
-    s.tint[0] = clamp_channel(r);
-    s.tint[1] = clamp_channel(g);
-    s.tint[2] = clamp_channel(b);
-}
 
 int LoadImageFile(const char* path) {
     if (!state().started || path == nullptr) {

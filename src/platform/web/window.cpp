@@ -14,7 +14,7 @@ EM_JS(void, js_set_caption, (const char* text), {
 });
 // clang-format on
 
-web_backend::DrawState& web_backend::state() {
+draw_state::DrawState& draw_state::current() {
     static DrawState the_state;
     return the_state;
 }
