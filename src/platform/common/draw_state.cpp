@@ -19,3 +19,7 @@ void SetTint(int r, int g, int b) {
     state.tint[1] = clamp_channel(g);
     state.tint[2] = clamp_channel(b);
 }
+
+void DrawImagePivot(int x, int y, int px, int py, double scale, double angle, int image) {
+    DrawImagePivotXY(x, y, px, py, scale, scale, angle, image);
+}

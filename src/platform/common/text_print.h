@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
+#include "platform/common/freetype_glyph.h"
 #include "platform/common/utf8.h"
 #include "platform/platform.h"
 #include "platform/platform_window.h"
@@ -14,8 +16,15 @@ namespace text_print {
 // The font PrintText and PutText draw with, made when the text part starts.
 constexpr FontRequest kDefaultFont{16, 6, 0};
 
-// A backend's font; each backend defines it.
+// A backend's font; each backend defines it as a FontOf its own glyphs.
 struct Font;
+
+// A font's sized face and the characters rendered in it so far, each made once.
+template <class Glyph>
+struct FontOf {
+    freetype_glyph::SizedFace sized;
+    std::unordered_map<std::uint32_t, Glyph> glyphs;
+};
 
 // Made by the backend; null when it cannot. Only called between PlatformStart and
 // PlatformStop.

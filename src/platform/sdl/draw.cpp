@@ -244,12 +244,11 @@ void DrawImagePivotXY(int x, int y, int px, int py, double scale_x, double scale
     if (found == nullptr || scale_x == 0.0 || scale_y == 0.0) {
         return;
     }
-    const picture_placement::Axis across =
-        picture_placement::along_axis(x, px, found->width, scale_x);
-    const picture_placement::Axis down =
-        picture_placement::along_axis(y, py, found->height, scale_y);
-    const SDL_FRect target{across.start, down.start, across.extent, down.extent};
-    const SDL_FPoint centre{across.centre, down.centre};
+    const picture_placement::Placement placed = picture_placement::place(
+        x, y, px, py, found->width, found->height, scale_x, scale_y);
+    const SDL_FRect target{placed.across.start, placed.down.start, placed.across.extent,
+                           placed.down.extent};
+    const SDL_FPoint centre{placed.across.centre, placed.down.centre};
     if (angle == 0.0 ? off_screen(target.x, target.y, target.w, target.h)
                      : off_screen(x - reach(target, centre), y - reach(target, centre),
                                   2 * reach(target, centre), 2 * reach(target, centre))) {
@@ -257,20 +256,16 @@ void DrawImagePivotXY(int x, int y, int px, int py, double scale_x, double scale
     }
     SDL_Texture* texture = prepare(*found, angle == 0.0);
     int flip = SDL_FLIP_NONE;
-    if (scale_x < 0.0) {
+    if (placed.flip_x) {
         flip |= SDL_FLIP_HORIZONTAL;
     }
-    if (scale_y < 0.0) {
+    if (placed.flip_y) {
         flip |= SDL_FLIP_VERTICAL;
     }
     // SDL turns clockwise on the screen for a positive angle, in degrees.
     const double degrees = angle * (180.0 / M_PI);
     SDL_RenderCopyExF(state().renderer, texture, nullptr, &target, degrees, &centre,
                       static_cast<SDL_RendererFlip>(flip));
-}
-
-void DrawImagePivot(int x, int y, int px, int py, double scale, double angle, int image) {
-    DrawImagePivotXY(x, y, px, py, scale, scale, angle, image);
 }
 
 void DrawSegment(int x1, int y1, int x2, int y2, Color color) {

@@ -9,13 +9,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/common/freetype_glyph.h"
+#include "platform/common/glyph_raster.h"
+#include "platform/common/text_print.h"
 #include "platform/platform.h"
 #include "platform/sdl/asset_prefetch.h"
 #include "platform/sdl/backend.h"
-#include "platform/common/freetype_glyph.h"
-#include "platform/common/glyph_raster.h"
 #include "platform/sdl/japanese_face.h"
-#include "platform/common/text_print.h"
 
 using backend::state;
 
@@ -32,10 +32,7 @@ struct Glyph {
 
 }  // namespace
 
-struct text_print::Font {
-    freetype_glyph::SizedFace sized;
-    std::unordered_map<std::uint32_t, Glyph> glyphs;
-};
+struct text_print::Font : text_print::FontOf<Glyph> {};
 
 namespace {
 
@@ -116,7 +113,7 @@ Font* create_font(int size, int thickness, bool edged) {
                                     thickness, edged, sized)) {
         return nullptr;
     }
-    auto* font = new Font{sized, {}};
+    auto* font = new Font{{sized, {}}};
     warm_up(*font, thickness);
     return font;
 }
@@ -130,8 +127,6 @@ void destroy_font(Font* font) {
     FT_Done_Face(font->sized.face);
     delete font;
 }
-
-
 
 }  // namespace
 

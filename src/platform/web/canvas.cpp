@@ -178,16 +178,10 @@ void DrawImagePivotXY(int x, int y, int px, int py, double scale_x, double scale
     if (found == nullptr || scale_x == 0.0 || scale_y == 0.0) {
         return;
     }
-    const picture_placement::Axis across =
-        picture_placement::along_axis(x, px, found->width, scale_x);
-    const picture_placement::Axis down =
-        picture_placement::along_axis(y, py, found->height, scale_y);
-    const double start_x = across.start;
-    const double extent_x = across.extent;
-    const double centre_x = across.centre;
-    const double start_y = down.start;
-    const double extent_y = down.extent;
-    const double centre_y = down.centre;
+    const picture_placement::Placement placed = picture_placement::place(
+        x, y, px, py, found->width, found->height, scale_x, scale_y);
+    const double start_x = placed.across.start;
+    const double start_y = placed.down.start;
     const int id = canvas_of(*found);
     if (angle == 0.0 && scale_x == 1.0 && scale_y == 1.0 && start_x == std::floor(start_x) &&
         start_y == std::floor(start_y)) {
@@ -196,12 +190,9 @@ void DrawImagePivotXY(int x, int y, int px, int py, double scale_x, double scale
                    web_backend::draw_alpha());
         return;
     }
-    js_draw_turned(id, start_x, start_y, extent_x, extent_y, centre_x, centre_y, angle,
-                   scale_x < 0.0 ? 1 : 0, scale_y < 0.0 ? 1 : 0, web_backend::draw_alpha());
-}
-
-void DrawImagePivot(int x, int y, int px, int py, double scale, double angle, int image) {
-    DrawImagePivotXY(x, y, px, py, scale, scale, angle, image);
+    js_draw_turned(id, start_x, start_y, placed.across.extent, placed.down.extent,
+                   placed.across.centre, placed.down.centre, angle, placed.flip_x ? 1 : 0,
+                   placed.flip_y ? 1 : 0, web_backend::draw_alpha());
 }
 
 void DrawSegment(int x1, int y1, int x2, int y2, Color color) {

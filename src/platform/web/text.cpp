@@ -6,10 +6,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/platform.h"
 #include "platform/common/freetype_glyph.h"
 #include "platform/common/glyph_raster.h"
 #include "platform/common/text_print.h"
+#include "platform/platform.h"
 #include "platform/web/canvas_picture.h"
 #include "platform/web/web_backend.h"
 
@@ -32,10 +32,7 @@ struct Glyph {
 
 }  // namespace
 
-struct text_print::Font {
-    freetype_glyph::SizedFace sized;
-    std::unordered_map<std::uint32_t, Glyph> glyphs;
-};
+struct text_print::Font : text_print::FontOf<Glyph> {};
 
 namespace {
 
@@ -84,7 +81,7 @@ Font* create_font(int size, int thickness, bool edged) {
     if (!freetype_glyph::open_sized(library, kFacePath, 0, size, thickness, edged, sized)) {
         return nullptr;
     }
-    return new Font{sized, {}};
+    return new Font{{sized, {}}};
 }
 
 }  // namespace
@@ -95,8 +92,9 @@ bool web_backend::start_text() {
         return false;
     }
     if (default_font == nullptr) {
-        default_font = create_font(text_print::kDefaultFont.size, text_print::kDefaultFont.thickness,
-                                   text_print::kDefaultFont.edged != 0);
+        default_font =
+            create_font(text_print::kDefaultFont.size, text_print::kDefaultFont.thickness,
+                        text_print::kDefaultFont.edged != 0);
     }
     return default_font != nullptr;
 }

@@ -23,10 +23,6 @@ inline int draw_alpha() {
 bool start_text();
 void start_input();
 
-// Input for the page's scripted mode: the keys (by scan code) and pad bits held until the
-// next call, in place of the keyboard and the pads. keys_down null means no key held.
-void use_scripted_input(const bool* keys_down, int pad_bits);
-
 // Counts the passes shown, so the screenshot key offers one download per press.
 void count_presented_pass();
 
