@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "frame/frame_loop.h"
 #include "game/game_state.h"
 #include "platform/web/frame_clock.h"
 #include "platform/web/web_backend.h"
 #include "records/records.h"
+#include "records/settings.h"
 #include "run/replay_file.h"
 #include "script/scripted_passes.h"
 
@@ -64,6 +66,7 @@ struct Page {
     long long passes = 0;
     ParsedScript script;
     ScriptCursor cursor{script.steps};
+    std::string save_file_names;  // one a line, for the page's tests
 };
 
 Page* page = nullptr;
@@ -81,14 +84,17 @@ FileStamp stamp_of(const char* name) {
 }
 
 void name_save_files() {
-    std::snprintf(page->save_files[0].name, sizeof page->save_files[0].name, "%s", "savedata.dat");
-    std::snprintf(page->save_files[1].name, sizeof page->save_files[1].name, "%s", "ghost.cfg");
+    std::snprintf(page->save_files[0].name, sizeof page->save_files[0].name, "%s", kRecordFile);
+    std::snprintf(page->save_files[1].name, sizeof page->save_files[1].name, "%s",
+                  kGhostChoiceFile);
     for (int stage = 1; stage <= STAGE_COUNT; ++stage) {
         SaveFile& file = page->save_files[1 + stage];
         replay_path(stage, file.name, sizeof file.name);
     }
     for (SaveFile& file : page->save_files) {
         file.stamp = stamp_of(file.name);
+        page->save_file_names += (page->save_file_names.empty() ? "" : "\n");
+        page->save_file_names += file.name;
     }
 }
 
@@ -150,6 +156,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_run_passes(int count) {
         ++run;
     }
     return run;
+}
+
+// The names of the files the game saves, one a line, relative to its folder.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_save_file_names() {
+    return page->save_file_names.c_str();
 }
 
 // The passes run since start-up.

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr const char* kRecordFile = "savedata.dat";
 constexpr int kValueCount = 4 * STAGE_COUNT;
 constexpr int kFileSize = 4 * kValueCount;
 

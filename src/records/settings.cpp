@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr const char* kSettingsFile = "ghost.cfg";
 constexpr char kGhostOn[] = "ghost on\n";
 constexpr char kGhostOff[] = "ghost off\n";
 
@@ -17,7 +16,7 @@ constexpr char kGhostOff[] = "ghost off\n";
 
 void load_settings(Settings& settings) {
     settings = Settings{};
-    const int descriptor = ::open(kSettingsFile, O_RDONLY | O_NONBLOCK);
+    const int descriptor = ::open(kGhostChoiceFile, O_RDONLY | O_NONBLOCK);
     if (descriptor < 0) {
         return;
     }
@@ -33,6 +32,6 @@ void load_settings(Settings& settings) {
 
 bool save_settings(const Settings& settings) {
     const char* text = settings.ghost ? kGhostOn : kGhostOff;
-    return write_file_safely(kSettingsFile, reinterpret_cast<const unsigned char*>(text),
+    return write_file_safely(kGhostChoiceFile, reinterpret_cast<const unsigned char*>(text),
                              std::strlen(text));
 }

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "platform/common/little_endian.h"
+#include "records/records.h"
 #include "run/run_state.h"
 
 namespace {
@@ -117,7 +118,7 @@ bool read_start_state(Reader& reader, PlayState& play) {
 }
 
 bool header_is_writable(const ReplayHeader& header) {
-    return header.stage >= 1 && header.stage <= 3 && header.passes >= 1 &&
+    return header.stage >= 1 && header.stage <= STAGE_COUNT && header.passes >= 1 &&
            header.passes <= kMaxRecordedPasses;
 }
 

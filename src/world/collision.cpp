@@ -5,11 +5,6 @@
 
 namespace {
 
-// Pixel of a floating-point coordinate: truncated toward zero, never floored.
-int pixel(double coordinate) {
-    return static_cast<int>(coordinate);
-}
-
 // Centre x that puts the box's left edge on the first pixel right of column.
 double flush_right_of(int column) {
     return 32.0 * column + 48.0;

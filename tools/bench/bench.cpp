@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
     auto logic = std::make_unique<LogicBench>();
     double lowest_logic = 0.0;
     double lowest_drawn = 0.0;
-    for (int stage = 1; stage <= 3; ++stage) {
+    for (int stage = 1; stage <= STAGE_COUNT; ++stage) {
         const std::string script_path = script_dir + "/stage" + std::to_string(stage) + ".txt";
         ParsedScript script;
         std::string why;

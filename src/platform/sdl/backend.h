@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/common/draw_state.h"
+#include "platform/common/screen_area.h"
 #include "platform/platform_window.h"
 
 namespace backend {
@@ -35,6 +36,10 @@ inline Uint8 draw_alpha() {
 inline Uint8 tinted(int channel_value, int tint_channel) {
     return static_cast<Uint8>(draw_state::tinted(channel_value, tint_channel));
 }
+
+// Reads the back buffer as drawn so far within the area into rgb, row by row; false when
+// there is nothing to read.
+bool read_rgb(const ScreenArea& area, std::uint8_t* rgb);
 
 // Subsystem hooks called by PlatformStart / PlatformStop, in that order.
 bool start_text();

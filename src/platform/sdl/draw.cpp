@@ -7,14 +7,15 @@
 #include <utility>
 #include <vector>
 
-#include "platform/platform.h"
-#include "platform/platform_headless.h"
-#include "platform/sdl/asset_prefetch.h"
-#include "platform/sdl/backend.h"
+#include "platform/common/data_folder.h"
 #include "platform/common/picture_placement.h"
 #include "platform/common/png_io.h"
+#include "platform/common/screen_area.h"
+#include "platform/platform.h"
+#include "platform/platform_headless.h"
 #include "platform/platform_window.h"
-#include "platform/common/data_folder.h"
+#include "platform/sdl/asset_prefetch.h"
+#include "platform/sdl/backend.h"
 
 using backend::Backend;
 using backend::state;
@@ -244,8 +245,8 @@ void DrawImagePivotXY(int x, int y, int px, int py, double scale_x, double scale
     if (found == nullptr || scale_x == 0.0 || scale_y == 0.0) {
         return;
     }
-    const picture_placement::Placement placed = picture_placement::place(
-        x, y, px, py, found->width, found->height, scale_x, scale_y);
+    const picture_placement::Placement placed =
+        picture_placement::place(x, y, px, py, found->width, found->height, scale_x, scale_y);
     const SDL_FRect target{placed.across.start, placed.down.start, placed.across.extent,
                            placed.down.extent};
     const SDL_FPoint centre{placed.across.centre, placed.down.centre};
@@ -289,28 +290,13 @@ void SaveScreenPng(int x1, int y1, int x2, int y2, const char* path) {
     if (b.renderer == nullptr || path == nullptr) {
         return;
     }
-    if (x1 < 0) {
-        x1 = 0;
-    }
-    if (y1 < 0) {
-        y1 = 0;
-    }
-    if (x2 > kScreenWidth) {
-        x2 = kScreenWidth;
-    }
-    if (y2 > kScreenHeight) {
-        y2 = kScreenHeight;
-    }
-    if (x2 <= x1 || y2 <= y1) {
+    ScreenArea area;
+    if (!clip_to_screen(x1, y1, x2, y2, area)) {
         return;
     }
     // Made once: the screenshot may be written in every pass while its key is held.
     static std::vector<std::uint8_t> pixels(static_cast<size_t>(kScreenWidth) * kScreenHeight * 3);
-    SDL_RenderFlush(b.renderer);
-    const SDL_Rect area{x1, y1, x2 - x1, y2 - y1};
-    if (SDL_RenderReadPixels(b.renderer, &area, SDL_PIXELFORMAT_RGB24, pixels.data(), area.w * 3) !=
-        0) {
-        return;
+    if (backend::read_rgb(area, pixels.data())) {
+        png_io::write_rgb(path, pixels.data(), area.width, area.height);
     }
-    png_io::write_rgb(path, pixels.data(), area.w, area.h);
 }

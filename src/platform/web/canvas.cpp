@@ -9,12 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/common/data_folder.h"
 #include "platform/common/picture_placement.h"
 #include "platform/common/png_io.h"
+#include "platform/common/screen_area.h"
+#include "platform/platform.h"
 #include "platform/web/canvas_picture.h"
 #include "platform/web/web_backend.h"
-#include "platform/common/data_folder.h"
 
 using web_backend::state;
 
@@ -60,12 +61,12 @@ EM_JS(void, js_fill_colour, (int red, int green, int blue, int alpha), {
 EM_JS(void, js_fill_pixel, (int x, int y), {
     Module.nrp.context.fillRect(x, y, 1, 1);
 });
-EM_JS(void, js_clear, (), {
+EM_JS(void, js_clear, (int width, int height), {
     var context = Module.nrp.context;
     context.setTransform(1, 0, 0, 1, 0, 0);
     context.globalAlpha = 1;
     context.fillStyle = '#000';
-    context.fillRect(0, 0, 640, 480);
+    context.fillRect(0, 0, width, height);
 });
 EM_JS(void, js_offer_screenshot, (int x, int y, int width, int height), {
     Module.nrp.offerScreenshot(x, y, width, height);
@@ -74,8 +75,6 @@ EM_JS(void, js_offer_screenshot, (int x, int y, int width, int height), {
 
 namespace {
 
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 480;
 // Tinted copies kept per picture; a fade that walks through many tints reuses the oldest.
 constexpr int kTintedCopies = 4;
 
@@ -178,8 +177,8 @@ void DrawImagePivotXY(int x, int y, int px, int py, double scale_x, double scale
     if (found == nullptr || scale_x == 0.0 || scale_y == 0.0) {
         return;
     }
-    const picture_placement::Placement placed = picture_placement::place(
-        x, y, px, py, found->width, found->height, scale_x, scale_y);
+    const picture_placement::Placement placed =
+        picture_placement::place(x, y, px, py, found->width, found->height, scale_x, scale_y);
     const double start_x = placed.across.start;
     const double start_y = placed.down.start;
     const int id = canvas_of(*found);
@@ -230,7 +229,7 @@ void DrawSegment(int x1, int y1, int x2, int y2, Color color) {
 
 void ClearTarget() {
     if (state().started) {
-        js_clear();
+        js_clear(kScreenWidth, kScreenHeight);
     }
 }
 
@@ -255,11 +254,8 @@ void SaveScreenPng(int x1, int y1, int x2, int y2, const char* path) {
     if (held_since_last_pass) {
         return;
     }
-    x1 = x1 < 0 ? 0 : x1;
-    y1 = y1 < 0 ? 0 : y1;
-    x2 = x2 > kScreenWidth ? kScreenWidth : x2;
-    y2 = y2 > kScreenHeight ? kScreenHeight : y2;
-    if (x2 > x1 && y2 > y1) {
-        js_offer_screenshot(x1, y1, x2 - x1, y2 - y1);
+    ScreenArea area;
+    if (clip_to_screen(x1, y1, x2, y2, area)) {
+        js_offer_screenshot(area.x, area.y, area.width, area.height);
     }
 }
