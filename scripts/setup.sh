@@ -7,13 +7,15 @@ cd "$(dirname "$0")/.."
 # dpkg-dev and file let cpack find the Debian package's library dependencies.
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev libfreetype-dev
           libfontconfig-dev fonts-ipafont-gothic libgtest-dev xvfb dpkg-dev file
-          x11-apps xdotool openbox)
+          x11-apps xdotool openbox
+          libmicrohttpd-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev)
 # The install tests validate the desktop entry and the metadata and check the package, and
 # the browser tests build the page with Emscripten and run it in Chromium; a build without
 # tests (./play) does not need their tools.
 case " $* " in
   *" -DNORUPORAN_TESTS=OFF "*) ;;
-  *) packages+=(desktop-file-utils appstream lintian emscripten chromium) ;;
+  *) packages+=(desktop-file-utils appstream lintian emscripten chromium
+                postgresql postgresql-common) ;;
 esac
 scripts/install_packages.sh "${packages[@]}"
 

@@ -1,0 +1,22 @@
+# The leaderboard server: the board's calls, its stores and its HTTP front as a library for
+# the program and the tests. It links the core's run step itself, with the platform that
+# draws and sounds nothing, so that a run is checked by the very step the game plays.
+pkg_check_modules(MICROHTTPD REQUIRED IMPORTED_TARGET libmicrohttpd)
+pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
+pkg_check_modules(LIBCRYPTO REQUIRED IMPORTED_TARGET libcrypto)
+find_package(nlohmann_json 3 REQUIRED)
+
+file(GLOB SERVER_SOURCES CONFIGURE_DEPENDS src/server/*.cpp)
+list(REMOVE_ITEM SERVER_SOURCES ${CMAKE_SOURCE_DIR}/src/server/main.cpp)
+add_library(noruporan_server_lib STATIC ${SERVER_SOURCES})
+target_include_directories(noruporan_server_lib PUBLIC src)
+target_link_libraries(noruporan_server_lib PUBLIC noruporan_core noruporan_platform_null
+  PkgConfig::MICROHTTPD PkgConfig::SQLITE3 PkgConfig::LIBPQ PkgConfig::LIBCRYPTO
+  nlohmann_json::nlohmann_json)
+target_compile_definitions(noruporan_server_lib PRIVATE NORUPORAN_VERSION="${PROJECT_VERSION}")
+
+add_executable(noruporan-server src/server/main.cpp)
+target_link_libraries(noruporan-server PRIVATE noruporan_server_lib noruporan_launch)
+target_compile_definitions(noruporan-server PRIVATE NORUPORAN_VERSION="${PROJECT_VERSION}")
+set_target_properties(noruporan-server PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${RUN_DIR})

@@ -1,0 +1,2 @@
+#include "server/board_api.h"
+int main() { return 0; }
