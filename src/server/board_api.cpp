@@ -267,8 +267,13 @@ ApiAnswer BoardApi::submit_run(const ApiRequest& request) {
     run.stage_hash = header.stage_hash;
     run.rules_version = kRunRulesVersion;
     run.replay = request.body;
+    run.replay_hash = sha256_hex(request.body.data(), request.body.size());
     run.submitted_ms = now_ms_();
     const RunPlacement placement = store_.add_run(run);
+    if (placement.duplicate) {
+        // A replay downloaded from the board and sent again is someone else's run.
+        return error_answer(409, "this replay is already on the board");
+    }
     return json_answer(201, json{{"run", placement.run_id},
                                  {"stage", run.stage},
                                  {"time", format_tenths(run.time_tenths)},

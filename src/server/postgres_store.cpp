@@ -26,6 +26,7 @@ const char* const kSchema =
     " rules_version INTEGER NOT NULL,"
     " replay BYTEA NOT NULL,"
     " submitted_ms BIGINT NOT NULL,"
+    " replay_hash TEXT NOT NULL UNIQUE,"
     " withdrawn TEXT);"
     "CREATE INDEX IF NOT EXISTS runs_by_player ON runs(stage, player_id, time_tenths, id);"
     "CREATE TABLE IF NOT EXISTS bests ("
@@ -284,7 +285,8 @@ class PostgresStore : public Store {
         RunPlacement placement;
         const Result inserted = connection->run(
             "INSERT INTO runs (player_id, stage, time_tenths, passes, stage_hash, rules_version,"
-            " replay, submitted_ms) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) RETURNING id",
+            " replay, submitted_ms, replay_hash) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)"
+            " ON CONFLICT (replay_hash) DO NOTHING RETURNING id",
             Parameters()
                 .integer(run.player_id)
                 .integer(run.stage)
@@ -293,7 +295,13 @@ class PostgresStore : public Store {
                 .text(hex64(run.stage_hash))
                 .integer(run.rules_version)
                 .bytes(run.replay)
-                .integer(run.submitted_ms));
+                .integer(run.submitted_ms)
+                .text(run.replay_hash));
+        if (inserted.rows() == 0) {
+            placement.duplicate = true;
+            transaction.commit();
+            return placement;
+        }
         placement.run_id = inserted.integer(0, 0);
         // Only a strictly faster run replaces a best: an equal time keeps the earlier. The
         // upsert locks the player's row, so two servers cannot both replace it.

@@ -23,6 +23,7 @@ const char* const kSchema[] = {
     " rules_version INTEGER NOT NULL,"
     " replay BLOB NOT NULL,"
     " submitted_ms INTEGER NOT NULL,"
+    " replay_hash TEXT NOT NULL UNIQUE,"
     " withdrawn TEXT)",
     "CREATE INDEX IF NOT EXISTS runs_by_player ON runs(stage, player_id, time_tenths, id)",
     // Each player's best valid run per stage: the board is this table in rank order.
@@ -182,8 +183,9 @@ class SqliteStore : public Store {
         {
             Statement insert(db_,
                              "INSERT INTO runs (player_id, stage, time_tenths, passes, stage_hash,"
-                             " rules_version, replay, submitted_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"
-                             " RETURNING id");
+                             " rules_version, replay, submitted_ms, replay_hash)"
+                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                             " ON CONFLICT (replay_hash) DO NOTHING RETURNING id");
             insert.bind(1, run.player_id)
                 .bind(2, run.stage)
                 .bind(3, run.time_tenths)
@@ -191,9 +193,12 @@ class SqliteStore : public Store {
                 .bind(5, hex64(run.stage_hash))
                 .bind(6, run.rules_version)
                 .bind(7, run.replay)
-                .bind(8, run.submitted_ms);
+                .bind(8, run.submitted_ms)
+                .bind(9, run.replay_hash);
             if (!insert.step()) {
-                throw StoreError("sqlite: the run was not inserted");
+                placement.duplicate = true;
+                transaction.commit();
+                return placement;
             }
             placement.run_id = insert.integer(0);
         }

@@ -32,11 +32,13 @@ struct NewRun {
     std::uint64_t stage_hash = 0;
     int rules_version = 0;  // of the run step that verified it
     std::vector<unsigned char> replay;
+    std::string replay_hash;        // SHA-256 of the replay: one file is one run, once
     std::int64_t submitted_ms = 0;  // Unix time in milliseconds
 };
 
 // Where a kept run puts its player.
 struct RunPlacement {
+    bool duplicate = false;  // the same replay is already stored; nothing was kept
     std::int64_t run_id = 0;
     int rank = 0;           // the player's rank on the stage after the run, from 1
     bool new_best = false;  // the run is now the player's best on the stage
@@ -72,7 +74,8 @@ class Store {
                                                       std::int64_t created_ms) = 0;
     // The player whose token has this hash.
     virtual std::optional<StoredPlayer> player_by_token_hash(const std::string& token_hash) = 0;
-    // Keeps a run and the player's best, in one commit; returns once it is durable.
+    // Keeps a run and the player's best, in one commit; returns once it is durable. A replay
+    // already stored (by anyone) is not kept again.
     virtual RunPlacement add_run(const NewRun& run) = 0;
     // Players' best runs on a stage, fastest first; equal times in the order they came.
     virtual std::vector<BoardEntry> board(int stage, int offset, int limit) = 0;
@@ -90,5 +93,6 @@ class Store {
 };
 
 // Opens the store a --database value names: "sqlite:PATH" or "postgresql://..." (a libpq
-// connection string, "postgresql:" alone meaning libpq's environment). Throws StoreError.
-std::unique_ptr<Store> open_store(const std::string& database);
+// connection string, "postgresql:" alone meaning libpq's environment), with up to
+// `connections` database connections where the store can use several. Throws StoreError.
+std::unique_ptr<Store> open_store(const std::string& database, int connections = 4);

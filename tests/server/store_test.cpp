@@ -66,6 +66,7 @@ class StoreTest : public ::testing::TestWithParam<Kind> {
         run.stage_hash = 0xfedcba9876543210ULL;
         run.rules_version = 1;
         run.replay = std::move(replay);
+        run.replay_hash = "replay " + std::to_string(++replays_made);
         run.submitted_ms = 1700000000000LL + tenths;
         return store->add_run(run);
     }
@@ -82,6 +83,7 @@ class StoreTest : public ::testing::TestWithParam<Kind> {
 
     test_support::ScratchFolder folder{"store-test"};
     std::unique_ptr<Store> store;
+    int replays_made = 0;
 };
 
 TEST_P(StoreTest, PlayersHaveUniqueNamesAndAreFoundByTheirTokenHashOnly) {
@@ -159,6 +161,26 @@ TEST_P(StoreTest, AReplayComesBackByteForByte) {
     EXPECT_FALSE(store->replay(placed.run_id + 1000).has_value());
 }
 
+TEST_P(StoreTest, AReplayAlreadyStoredIsNotKeptAgainBySomeoneElse) {
+    const std::int64_t ann = player("Ann");
+    const std::int64_t bob = player("Bob");
+    NewRun first;
+    first.player_id = ann;
+    first.stage = 1;
+    first.time_tenths = 300;
+    first.replay = {9, 9};
+    first.replay_hash = "the same file";
+    const RunPlacement kept = store->add_run(first);
+    EXPECT_FALSE(kept.duplicate);
+    NewRun copy = first;
+    copy.player_id = bob;
+    copy.time_tenths = 200;
+    const RunPlacement again = store->add_run(copy);
+    EXPECT_TRUE(again.duplicate);
+    EXPECT_EQ(names_and_times(1), (std::vector<std::string>{"Ann 300"}));
+    EXPECT_EQ(store->rank_of(1, bob), 0);
+}
+
 TEST_P(StoreTest, AWithdrawnRunLeavesTheBoardAndThePlayersNextBestTakesItsPlace) {
     const std::int64_t ann = player("Ann");
     const std::int64_t bob = player("Bob");
@@ -214,6 +236,7 @@ TEST_P(StoreTest, ManyWritersAtOnceLeaveOneConsistentBoard) {
                     one.passes = 1;
                     one.rules_version = 1;
                     one.replay = {static_cast<unsigned char>(r)};
+                    one.replay_hash = std::to_string(i) + "/" + std::to_string(r);
                     try {
                         target.add_run(one);
                     } catch (const StoreError&) {
