@@ -18,3 +18,22 @@ target_compile_definitions(test_server_api PRIVATE RUN_FOLDER="${RUN_DIR}"
 add_dependencies(test_server_api noruporan_assets)
 gtest_discover_tests(test_server_api WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   DISCOVERY_TIMEOUT 60)
+
+# The program over loopback: started by the tests on free ports. The two-server test runs
+# again in its own PostgreSQL cluster.
+add_executable(test_server_http server/http_test.cpp server/server_process.cpp
+  server/replay_variants.cpp)
+target_link_libraries(test_server_http PRIVATE noruporan_server_lib noruporan_test_scratch
+  GTest::gtest_main)
+target_include_directories(test_server_http PRIVATE server)
+target_compile_definitions(test_server_http PRIVATE RUN_FOLDER="${RUN_DIR}"
+  REPLAY_FOLDER="${CMAKE_CURRENT_SOURCE_DIR}/replays"
+  NORUPORAN_SERVER_PATH="$<TARGET_FILE:noruporan-server>")
+add_dependencies(test_server_http noruporan-server noruporan_assets)
+gtest_discover_tests(test_server_http WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0" DISCOVERY_TIMEOUT 60)
+add_test(NAME server.http.postgresql
+  COMMAND pg_virtualenv -- env NORUPORAN_TEST_POSTGRESQL=1
+          $<TARGET_FILE:test_server_http> --gtest_filter=HttpPostgres.*)
+set_tests_properties(server.http.postgresql PROPERTIES TIMEOUT 300
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")

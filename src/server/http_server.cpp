@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -238,7 +239,12 @@ void HttpServer::stop(int grace_seconds) {
     if (daemon_ == nullptr) {
         return;
     }
-    MHD_quiesce_daemon(daemon_);
+    // The listening socket is ours once quiesced: closed, so that new clients are refused
+    // at once rather than left waiting in its queue.
+    const MHD_socket listening = MHD_quiesce_daemon(daemon_);
+    if (listening != MHD_INVALID_SOCKET) {
+        close(listening);
+    }
     const Clock::time_point until = Clock::now() + std::chrono::seconds(grace_seconds);
     while (under_way_.load() > 0 && Clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
