@@ -20,3 +20,5 @@ add_executable(noruporan-server src/server/main.cpp)
 target_link_libraries(noruporan-server PRIVATE noruporan_server_lib noruporan_launch)
 target_compile_definitions(noruporan-server PRIVATE NORUPORAN_VERSION="${PROJECT_VERSION}")
 set_target_properties(noruporan-server PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${RUN_DIR})
+# Started in the run folder, it finds the stage files there, as the game does.
+add_dependencies(noruporan-server noruporan_assets)

@@ -22,4 +22,9 @@ scripts/install_packages.sh "${packages[@]}"
 build_dir=$1
 shift
 cmake -S . -B "$build_dir" "$@"
-cmake --build "$build_dir" -j "$(nproc)"
+# BUILD_TARGETS names the targets to build (./serve builds only the server); all by default.
+targets=()
+for target in ${BUILD_TARGETS:-}; do
+  targets+=(--target "$target")
+done
+cmake --build "$build_dir" -j "$(nproc)" "${targets[@]}"
