@@ -15,7 +15,9 @@
 #include "server/board_api.h"
 #include "server/board_page.h"
 #include "server/player_name.h"
+#include "server/reverify.h"
 #include "server/sqlite_store.h"
+#include "server/tokens.h"
 
 using nlohmann::json;
 
@@ -348,6 +350,50 @@ TEST_F(Api, SubmissionsPerPlayerAndNewPlayersPerAddressAreLimited) {
     now_ms += 30000;  // half a minute: one more run
     EXPECT_EQ(submit(shipped("stage3.replay"), ann).status, 201);
     EXPECT_EQ(submit(shipped("fastest_stage3.replay"), ann).status, 429);
+}
+
+// A run kept under other rules or another stage file, here a stored replay that no longer
+// reproduces, is taken off the board by the re-check; the player's next best takes its
+// place, and runs that still reproduce stay.
+TEST_F(Api, TheRecheckTakesOffRunsThatNoLongerReproduce) {
+    const std::string ann = player("Ann");
+    ASSERT_EQ(submit(shipped("stage1.replay"), ann).status, 201);
+    ASSERT_EQ(submit(shipped("stage3.replay"), ann).status, 201);
+    const std::int64_t ann_id = store->player_by_token_hash(token_hash(ann))->id;
+    // As if kept by an older server: a replay whose goal hash the game no longer reaches.
+    std::vector<unsigned char> stale = shipped("fastest_stage1.replay");
+    auto replay = std::make_unique<Replay>();
+    ASSERT_EQ(decode_replay(stale.data(), stale.size(), *replay).error, ReplayError::None);
+    replay->header.goal_hash ^= 1;
+    stale.resize(max_replay_bytes());
+    stale.resize(encode_replay(replay->header, replay->inputs.data(), stale.data(), stale.size()));
+    NewRun old;
+    old.player_id = ann_id;
+    old.stage = 1;
+    old.time_tenths = 139;
+    old.passes = replay->header.passes;
+    old.replay = stale;
+    old.replay_hash = "stale";
+    store->add_run(old);
+    ASSERT_EQ(body(call("GET", "/api/v1/boards/1"))["entries"][0]["time"], "0:13.9");
+
+    std::FILE* log = std::tmpfile();
+    const ReverifyCounts counts = reverify_runs(*store, *stages, log);
+    EXPECT_EQ(counts.checked, 3);
+    EXPECT_EQ(counts.reproduce, 2);
+    EXPECT_EQ(counts.withdrawn, 1);
+    std::rewind(log);
+    char line[512] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, log), nullptr);
+    EXPECT_NE(std::string(line).find("taken off the board: the goal state hash"), std::string::npos)
+        << line;
+    std::fclose(log);
+    const json board = body(call("GET", "/api/v1/boards/1"));
+    ASSERT_EQ(board["entries"].size(), 1u);
+    EXPECT_EQ(board["entries"][0]["time"], "0:29.3");
+    EXPECT_EQ(store->board_size(3), 1);
+    // A second pass finds nothing more to take off.
+    EXPECT_EQ(reverify_runs(*store, *stages, stderr).withdrawn, 0);
 }
 
 TEST(ClearTime, TenthsAreShownAsTheGameShowsThem) {
