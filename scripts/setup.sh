@@ -10,12 +10,13 @@ packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev lib
           x11-apps xdotool openbox
           libmicrohttpd-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev)
 # The install tests validate the desktop entry and the metadata and check the package, and
-# the browser tests build the page with Emscripten and run it in Chromium; a build without
-# tests (./play) does not need their tools.
+# the browser tests build the page with Emscripten and run it in Chromium; the server's tests
+# start PostgreSQL clusters and check its nginx and systemd files; a build without tests
+# (./play, ./serve) does not need their tools.
 case " $* " in
   *" -DNORUPORAN_TESTS=OFF "*) ;;
   *) packages+=(desktop-file-utils appstream lintian emscripten chromium
-                postgresql postgresql-common) ;;
+                postgresql postgresql-common nginx openssl systemd) ;;
 esac
 scripts/install_packages.sh "${packages[@]}"
 

@@ -37,3 +37,13 @@ add_test(NAME server.http.postgresql
           $<TARGET_FILE:test_server_http> --gtest_filter=HttpPostgres.*)
 set_tests_properties(server.http.postgresql PROPERTIES TIMEOUT 300
   ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+
+# The deployment files as nginx and systemd read them (docs/server-deploy.md).
+add_test(NAME server.deploy.nginx_config
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/server/check_deploy_files.sh nginx
+          ${CMAKE_SOURCE_DIR}/packaging/server/nginx-noruporan-server.conf
+          ${CMAKE_BINARY_DIR}/deploy_check/nginx)
+add_test(NAME server.deploy.systemd_unit
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/server/check_deploy_files.sh systemd
+          ${CMAKE_SOURCE_DIR}/packaging/server/noruporan-server.service
+          $<TARGET_FILE:noruporan-server> ${RUN_DIR} ${CMAKE_BINARY_DIR}/deploy_check/systemd)
