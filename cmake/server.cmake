@@ -22,3 +22,23 @@ target_compile_definitions(noruporan-server PRIVATE NORUPORAN_VERSION="${PROJECT
 set_target_properties(noruporan-server PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${RUN_DIR})
 # Started in the run folder, it finds the stage files there, as the game does.
 add_dependencies(noruporan-server noruporan_assets)
+
+# cmake --install: the program, its own copy of the stages, the systemd unit pointing at both
+# under the prefix given at install time, and the nginx front as an example. The Debian
+# package noruporan-server (packaging/server/make-deb.sh) is made from this component.
+include(GNUInstallDirs)
+install(TARGETS noruporan-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
+install(DIRECTORY ${RUN_DIR}/stage DESTINATION ${CMAKE_INSTALL_DATADIR}/noruporan-server
+  COMPONENT server FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+  FILES_MATCHING PATTERN "*.csv")
+install(FILES packaging/server/nginx-noruporan-server.conf docs/server-deploy.md
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}-server/examples COMPONENT server)
+install(CODE "
+  file(READ \"${CMAKE_SOURCE_DIR}/packaging/server/noruporan-server.service\" unit)
+  string(REPLACE \"@SERVER_PROGRAM@\" \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/noruporan-server\" unit \"\${unit}\")
+  string(REPLACE \"@DATA_DIR@\" \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/noruporan-server\" unit \"\${unit}\")
+  set(unit_file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/systemd/system/noruporan-server.service\")
+  message(STATUS \"Installing: \${unit_file}\")
+  file(WRITE \"\${unit_file}\" \"\${unit}\")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${unit_file}\")
+" COMPONENT server)

@@ -47,3 +47,8 @@ add_test(NAME server.deploy.systemd_unit
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/server/check_deploy_files.sh systemd
           ${CMAKE_SOURCE_DIR}/packaging/server/noruporan-server.service
           $<TARGET_FILE:noruporan-server> ${RUN_DIR} ${CMAKE_BINARY_DIR}/deploy_check/systemd)
+add_test(NAME server.deploy.debian_package
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/server/check_server_package.sh ${CMAKE_SOURCE_DIR}
+          ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/deploy_check/package)
+set_tests_properties(server.deploy.debian_package PROPERTIES
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")

@@ -105,6 +105,14 @@ ApiAnswer answer_request(HttpServer& server, MHD_Connection* connection, Request
         MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_AUTHORIZATION);
     request.authorization = authorization != nullptr ? authorization : "";
     request.address = client_address(connection);
+    if (server.behind_proxy() && (request.address == "127.0.0.1" || request.address == "::1")) {
+        const char* real = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "X-Real-IP");
+        in6_addr parsed{};
+        if (real != nullptr && (inet_pton(AF_INET, real, &parsed) == 1 ||
+                                inet_pton(AF_INET6, real, &parsed) == 1)) {
+            request.address = real;
+        }
+    }
     request.body = std::move(state.body);
     try {
         return server.api().handle(request);

@@ -18,6 +18,9 @@ struct HttpSettings {
     int connection_limit = 512;
     int connections_per_address = 32;
     int idle_seconds = 15;
+    // A front on this machine (nginx) passes the client's address in X-Real-IP; only a
+    // loopback peer is believed.
+    bool behind_proxy = false;
 };
 
 class HttpServer {
@@ -39,6 +42,7 @@ class HttpServer {
     BoardApi& api() { return api_; }
     std::FILE* log() { return log_; }
     std::atomic<int>& requests_under_way() { return under_way_; }
+    bool behind_proxy() const { return settings_.behind_proxy; }
 
   private:
     BoardApi& api_;

@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
     settings.connection_limit = command.connection_limit;
     settings.connections_per_address = command.connections_per_address;
     settings.idle_seconds = command.idle_seconds;
+    settings.behind_proxy = command.behind_proxy;
     HttpServer server(api, settings, stderr);
     std::string error;
     if (!server.start(error)) {

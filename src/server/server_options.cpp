@@ -93,6 +93,12 @@ const ServerOption kOptions[] = {
      [](ServerCommandLine& command, const std::string& value) {
          return whole_number("--max-connections", value, 1, 100000, command.connection_limit);
      }},
+    {"--behind-proxy", nullptr,
+     "take a loopback client's address from its X-Real-IP header (nginx in front)",
+     [](ServerCommandLine& command, const std::string&) {
+         command.behind_proxy = true;
+         return std::string();
+     }},
     {"--idle-seconds", "N", "drop a connection idle or stalled this long (15)",
      [](ServerCommandLine& command, const std::string& value) {
          return whole_number("--idle-seconds", value, 1, 3600, command.idle_seconds);

@@ -24,6 +24,7 @@ struct ServerCommandLine {
     int connections_per_address = 32;
     int connection_limit = 512;
     int idle_seconds = 15;           // a connection idle this long is dropped
+    bool behind_proxy = false;       // the client's address is the front's X-Real-IP
     std::string error;               // for Refuse
 };
 

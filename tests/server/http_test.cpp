@@ -162,6 +162,20 @@ TEST_F(Http, TooManyRunsAreAnsweredWithRetryAfter) {
     EXPECT_LE(std::atoi(answer.headers["retry-after"].c_str()), 60);
 }
 
+TEST_F(Http, BehindAProxyEachClientsAddressHasItsOwnPlayerAllowance) {
+    ServerProcess server(arguments({"--behind-proxy", "--players-per-hour", "1"}));
+    const auto make = [&](const std::string& name, const std::string& real_ip) {
+        return request(server.port(), "POST", "/api/v1/players", json{{"name", name}}.dump(),
+                       real_ip.empty() ? "" : "X-Real-IP: " + real_ip + "\r\n")
+            .status;
+    };
+    EXPECT_EQ(make("a1", "198.51.100.1"), 201);
+    EXPECT_EQ(make("a2", "198.51.100.1"), 429);
+    EXPECT_EQ(make("b1", "198.51.100.2"), 201);
+    EXPECT_EQ(make("c1", "not an address"), 201);  // the loopback peer's own allowance
+    EXPECT_EQ(make("c2", ""), 429);
+}
+
 TEST_F(Http, AnIdleOrStalledConnectionIsDropped) {
     ServerProcess server(arguments({"--idle-seconds", "1"}));
     Connection idle(server.port());
