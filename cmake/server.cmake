@@ -42,3 +42,15 @@ install(CODE "
   file(WRITE \"\${unit_file}\" \"\${unit}\")
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${unit_file}\")
 " COMPONENT server)
+
+# The load program (tools/load, not part of ./test): built by the test build, so that it
+# keeps up with the server; run by hand for the README's figures.
+if(NORUPORAN_TESTS)
+  add_executable(noruporan-load tools/load/main.cpp tools/load/replay_variants.cpp
+    tools/load/board_seed.cpp)
+  target_include_directories(noruporan-load PRIVATE tools/load)
+  target_link_libraries(noruporan-load PRIVATE noruporan_server_lib)
+  target_compile_definitions(noruporan-load PRIVATE
+    NORUPORAN_REPLAYS="${CMAKE_SOURCE_DIR}/tests/replays")
+  set_target_properties(noruporan-load PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endif()

@@ -22,10 +22,10 @@ gtest_discover_tests(test_server_api WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DI
 # The program over loopback: started by the tests on free ports. The two-server test runs
 # again in its own PostgreSQL cluster.
 add_executable(test_server_http server/http_test.cpp server/server_process.cpp
-  server/replay_variants.cpp)
+  ${CMAKE_SOURCE_DIR}/tools/load/replay_variants.cpp)
 target_link_libraries(test_server_http PRIVATE noruporan_server_lib noruporan_test_scratch
   GTest::gtest_main)
-target_include_directories(test_server_http PRIVATE server)
+target_include_directories(test_server_http PRIVATE server ${CMAKE_SOURCE_DIR}/tools/load)
 target_compile_definitions(test_server_http PRIVATE RUN_FOLDER="${RUN_DIR}"
   REPLAY_FOLDER="${CMAKE_CURRENT_SOURCE_DIR}/replays"
   NORUPORAN_SERVER_PATH="$<TARGET_FILE:noruporan-server>")

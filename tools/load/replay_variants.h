@@ -1,4 +1,4 @@
-// Many different valid replays of one shipped run, for tests and the load program: each
+// Many different valid replays of one shipped run, for the load program and the tests: each
 // starts with the charge trail left at another place (a start the game hands over), and is
 // played again on the run's logic for its goal hash, as the game would record it.
 #pragma once
