@@ -311,14 +311,13 @@ ApiAnswer BoardApi::around(int stage, const std::string& player, const ApiReques
     if (!problem.empty()) {
         return error_answer(400, problem);
     }
-    const int rank = store_.rank_of(stage, player_id);
+    int rank = 0;
+    const std::vector<BoardEntry> entries =
+        store_.neighbours(stage, player_id, static_cast<int>(n), rank);
     if (rank == 0) {
         return error_answer(404, "player " + player + " has no run on stage " +
                                      std::to_string(stage));
     }
-    const long long first = std::max<long long>(1, rank - n);
-    const std::vector<BoardEntry> entries = store_.board(
-        stage, static_cast<int>(first - 1), static_cast<int>(rank + n - first + 1));
     return json_answer(200, json{{"stage", stage},
                                  {"player", player_id},
                                  {"rank", rank},

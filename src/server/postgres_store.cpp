@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -11,6 +12,8 @@
 namespace {
 
 const char* const kSchema =
+    // "already exists" notices on every start after the first say nothing worth a log line.
+    "SET LOCAL client_min_messages = warning;"
     "CREATE TABLE IF NOT EXISTS players ("
     " id BIGSERIAL PRIMARY KEY,"
     " name TEXT NOT NULL UNIQUE,"
@@ -35,7 +38,18 @@ const char* const kSchema =
     " time_tenths INTEGER NOT NULL,"
     " run_id BIGINT NOT NULL REFERENCES runs(id),"
     " PRIMARY KEY (stage, player_id));"
-    "CREATE INDEX IF NOT EXISTS bests_in_rank_order ON bests(stage, time_tenths, run_id);";
+    "CREATE INDEX IF NOT EXISTS bests_in_rank_order ON bests(stage, time_tenths, run_id);"
+    // How many players' bests stand at each time: a rank is the sum below a time plus the
+    // earlier runs of the same time, never a count of the whole board.
+    "CREATE TABLE IF NOT EXISTS time_counts ("
+    " stage INTEGER NOT NULL,"
+    " time_tenths INTEGER NOT NULL,"
+    " players BIGINT NOT NULL,"
+    " PRIMARY KEY (stage, time_tenths));";
+
+const char* const kBoardColumns =
+    "SELECT b.player_id, p.name, b.time_tenths, b.run_id, r.submitted_ms"
+    " FROM bests b JOIN players p ON p.id = b.player_id JOIN runs r ON r.id = b.run_id";
 
 // Several servers may start on one empty database at once: the schema is made under a lock.
 constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(7252731)";
@@ -72,7 +86,6 @@ class Result {
         const auto* value = reinterpret_cast<const unsigned char*>(PQgetvalue(result_, row, column));
         return std::vector<unsigned char>(value, value + PQgetlength(result_, row, column));
     }
-    int affected() const { return std::atoi(PQcmdTuples(result_)); }
     bool ok() const {
         const ExecStatusType status = PQresultStatus(result_);
         return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
@@ -239,11 +252,58 @@ class Transaction {
     bool done_ = false;
 };
 
-const char* const kRankOfPlayer =
-    "SELECT 1 + (SELECT COUNT(*) FROM bests o WHERE o.stage = b.stage AND"
-    " (o.time_tenths < b.time_tenths OR"
-    " (o.time_tenths = b.time_tenths AND o.run_id < b.run_id))),"
-    " b.time_tenths FROM bests b WHERE b.stage = $1 AND b.player_id = $2";
+struct Best {
+    bool exists = false;
+    int time_tenths = 0;
+    std::int64_t run_id = 0;
+};
+
+Best best_of(Connection& connection, int stage, std::int64_t player_id) {
+    const Result result = connection.run(
+        "SELECT time_tenths, run_id FROM bests WHERE stage = $1 AND player_id = $2",
+        Parameters().integer(stage).integer(player_id));
+    Best best;
+    if (result.rows() == 1) {
+        best.exists = true;
+        best.time_tenths = static_cast<int>(result.integer(0, 0));
+        best.run_id = result.integer(0, 1);
+    }
+    return best;
+}
+
+void count_time(Connection& connection, int stage, int time_tenths, int change) {
+    connection.run(
+        "INSERT INTO time_counts (stage, time_tenths, players) VALUES ($1, $2, $3)"
+        " ON CONFLICT (stage, time_tenths) DO UPDATE"
+        " SET players = time_counts.players + excluded.players",
+        Parameters().integer(stage).integer(time_tenths).integer(change));
+}
+
+int rank_of_best(Connection& connection, int stage, const Best& best) {
+    if (!best.exists) {
+        return 0;
+    }
+    const Result result = connection.run(
+        "SELECT 1 + (SELECT COALESCE(SUM(players), 0) FROM time_counts"
+        "  WHERE stage = $1 AND time_tenths < $2)"
+        " + (SELECT COUNT(*) FROM bests WHERE stage = $1 AND time_tenths = $2 AND run_id < $3)",
+        Parameters().integer(stage).integer(best.time_tenths).integer(best.run_id));
+    return static_cast<int>(result.integer(0, 0));
+}
+
+void read_entries(const Result& result, int rank, int step, std::vector<BoardEntry>& entries) {
+    for (int row = 0; row < result.rows(); ++row) {
+        BoardEntry entry;
+        entry.rank = rank;
+        rank += step;
+        entry.player_id = result.integer(row, 0);
+        entry.name = result.text(row, 1);
+        entry.time_tenths = static_cast<int>(result.integer(row, 2));
+        entry.run_id = result.integer(row, 3);
+        entry.submitted_ms = result.integer(row, 4);
+        entries.push_back(std::move(entry));
+    }
+}
 
 class PostgresStore : public Store {
   public:
@@ -303,25 +363,33 @@ class PostgresStore : public Store {
             return placement;
         }
         placement.run_id = inserted.integer(0, 0);
-        // Only a strictly faster run replaces a best: an equal time keeps the earlier. The
-        // upsert locks the player's row, so two servers cannot both replace it.
-        const Result best = connection->run(
-            "INSERT INTO bests (stage, player_id, time_tenths, run_id) VALUES ($1, $2, $3, $4)"
-            " ON CONFLICT (stage, player_id) DO UPDATE"
-            " SET time_tenths = excluded.time_tenths, run_id = excluded.run_id"
-            " WHERE excluded.time_tenths < bests.time_tenths",
-            Parameters()
-                .integer(run.stage)
-                .integer(run.player_id)
-                .integer(run.time_tenths)
-                .integer(placement.run_id));
-        placement.new_best = best.affected() == 1;
-        const Result rank = connection->run(
-            kRankOfPlayer, Parameters().integer(run.stage).integer(run.player_id));
-        if (rank.rows() == 1) {
-            placement.rank = static_cast<int>(rank.integer(0, 0));
-            placement.best_tenths = static_cast<int>(rank.integer(0, 1));
+        // One player's runs are placed one at a time, whichever server takes them: their
+        // row is locked until the commit.
+        connection->run("SELECT id FROM players WHERE id = $1 FOR UPDATE",
+                        Parameters().integer(run.player_id));
+        // Only a strictly faster run replaces a best: an equal time keeps the earlier.
+        const Best old = best_of(*connection, run.stage, run.player_id);
+        if (!old.exists || run.time_tenths < old.time_tenths) {
+            connection->run(
+                "INSERT INTO bests (stage, player_id, time_tenths, run_id) VALUES ($1, $2, $3, $4)"
+                " ON CONFLICT (stage, player_id) DO UPDATE"
+                " SET time_tenths = excluded.time_tenths, run_id = excluded.run_id",
+                Parameters()
+                    .integer(run.stage)
+                    .integer(run.player_id)
+                    .integer(run.time_tenths)
+                    .integer(placement.run_id));
+            // The faster time's count first: every writer takes the count rows in time
+            // order, so that two of them never wait on each other.
+            count_time(*connection, run.stage, run.time_tenths, +1);
+            if (old.exists) {
+                count_time(*connection, run.stage, old.time_tenths, -1);
+            }
+            placement.new_best = true;
         }
+        const Best best = best_of(*connection, run.stage, run.player_id);
+        placement.rank = rank_of_best(*connection, run.stage, best);
+        placement.best_tenths = best.time_tenths;
         transaction.commit();
         return placement;
     }
@@ -329,36 +397,56 @@ class PostgresStore : public Store {
     std::vector<BoardEntry> board(int stage, int offset, int limit) override {
         Pool::Lease connection = pool_.lend();
         const Result result = connection->run(
-            "SELECT b.player_id, p.name, b.time_tenths, b.run_id, r.submitted_ms"
-            " FROM bests b JOIN players p ON p.id = b.player_id"
-            " JOIN runs r ON r.id = b.run_id WHERE b.stage = $1"
-            " ORDER BY b.time_tenths, b.run_id LIMIT $2 OFFSET $3",
+            (std::string(kBoardColumns) +
+             " WHERE b.stage = $1 ORDER BY b.time_tenths, b.run_id LIMIT $2 OFFSET $3")
+                .c_str(),
             Parameters().integer(stage).integer(limit).integer(offset));
         std::vector<BoardEntry> entries;
-        for (int row = 0; row < result.rows(); ++row) {
-            BoardEntry entry;
-            entry.rank = offset + 1 + row;
-            entry.player_id = result.integer(row, 0);
-            entry.name = result.text(row, 1);
-            entry.time_tenths = static_cast<int>(result.integer(row, 2));
-            entry.run_id = result.integer(row, 3);
-            entry.submitted_ms = result.integer(row, 4);
-            entries.push_back(std::move(entry));
+        read_entries(result, offset + 1, +1, entries);
+        return entries;
+    }
+
+    std::vector<BoardEntry> neighbours(int stage, std::int64_t player_id, int n, int& rank) override {
+        Pool::Lease connection = pool_.lend();
+        // One snapshot for the rank and both sides of it.
+        Transaction transaction(*connection);
+        connection->run("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        std::vector<BoardEntry> entries;
+        const Best mine = best_of(*connection, stage, player_id);
+        rank = rank_of_best(*connection, stage, mine);
+        if (rank == 0) {
+            transaction.commit();
+            return entries;
         }
+        const Result above = connection->run(
+            (std::string(kBoardColumns) +
+             " WHERE b.stage = $1 AND (b.time_tenths, b.run_id) < ($2, $3)"
+             " ORDER BY b.time_tenths DESC, b.run_id DESC LIMIT $4")
+                .c_str(),
+            Parameters().integer(stage).integer(mine.time_tenths).integer(mine.run_id).integer(n));
+        read_entries(above, rank - 1, -1, entries);
+        std::reverse(entries.begin(), entries.end());
+        const Result below = connection->run(
+            (std::string(kBoardColumns) +
+             " WHERE b.stage = $1 AND (b.time_tenths, b.run_id) >= ($2, $3)"
+             " ORDER BY b.time_tenths, b.run_id LIMIT $4")
+                .c_str(),
+            Parameters().integer(stage).integer(mine.time_tenths).integer(mine.run_id).integer(n + 1));
+        read_entries(below, rank, +1, entries);
+        transaction.commit();
         return entries;
     }
 
     int rank_of(int stage, std::int64_t player_id) override {
         Pool::Lease connection = pool_.lend();
-        const Result rank =
-            connection->run(kRankOfPlayer, Parameters().integer(stage).integer(player_id));
-        return rank.rows() == 1 ? static_cast<int>(rank.integer(0, 0)) : 0;
+        return rank_of_best(*connection, stage, best_of(*connection, stage, player_id));
     }
 
     int board_size(int stage) override {
         Pool::Lease connection = pool_.lend();
-        const Result count = connection->run("SELECT COUNT(*) FROM bests WHERE stage = $1",
-                                             Parameters().integer(stage));
+        const Result count = connection->run(
+            "SELECT COALESCE(SUM(players), 0) FROM time_counts WHERE stage = $1",
+            Parameters().integer(stage));
         return static_cast<int>(count.integer(0, 0));
     }
 
@@ -412,14 +500,31 @@ class PostgresStore : public Store {
             Parameters().text(why).integer(run_id));
         if (marked.rows() == 1) {
             const std::int64_t player_id = marked.integer(0, 0);
-            const std::int64_t stage = marked.integer(0, 1);
-            connection->run("DELETE FROM bests WHERE run_id = $1", Parameters().integer(run_id));
-            connection->run(
-                "INSERT INTO bests (stage, player_id, time_tenths, run_id)"
-                " SELECT stage, player_id, time_tenths, id FROM runs"
-                " WHERE stage = $1 AND player_id = $2 AND withdrawn IS NULL"
-                " ORDER BY time_tenths, id LIMIT 1 ON CONFLICT DO NOTHING",
-                Parameters().integer(stage).integer(player_id));
+            const int stage = static_cast<int>(marked.integer(0, 1));
+            connection->run("SELECT id FROM players WHERE id = $1 FOR UPDATE",
+                            Parameters().integer(player_id));
+            const Best old = best_of(*connection, stage, player_id);
+            if (old.exists && old.run_id == run_id) {
+                connection->run("DELETE FROM bests WHERE run_id = $1", Parameters().integer(run_id));
+                const Result next = connection->run(
+                    "INSERT INTO bests (stage, player_id, time_tenths, run_id)"
+                    " SELECT stage, player_id, time_tenths, id FROM runs"
+                    " WHERE stage = $1 AND player_id = $2 AND withdrawn IS NULL"
+                    " ORDER BY time_tenths, id LIMIT 1 RETURNING time_tenths",
+                    Parameters().integer(stage).integer(player_id));
+                // The next best is never faster than the withdrawn one: counts in time order.
+                if (next.rows() == 1) {
+                    const int next_tenths = static_cast<int>(next.integer(0, 0));
+                    if (next_tenths == old.time_tenths) {
+                        // Same time: the count stays.
+                    } else {
+                        count_time(*connection, stage, old.time_tenths, -1);
+                        count_time(*connection, stage, next_tenths, +1);
+                    }
+                } else {
+                    count_time(*connection, stage, old.time_tenths, -1);
+                }
+            }
         }
         transaction.commit();
     }

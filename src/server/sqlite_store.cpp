@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -34,7 +35,19 @@ const char* const kSchema[] = {
     " run_id INTEGER NOT NULL REFERENCES runs(id),"
     " PRIMARY KEY (stage, player_id))",
     "CREATE INDEX IF NOT EXISTS bests_in_rank_order ON bests(stage, time_tenths, run_id)",
+    // How many players' bests stand at each time: a rank is the sum below a time (at most
+    // one row per tenth of a second) plus the earlier runs of the same time, never a count
+    // of the whole board.
+    "CREATE TABLE IF NOT EXISTS time_counts ("
+    " stage INTEGER NOT NULL,"
+    " time_tenths INTEGER NOT NULL,"
+    " players INTEGER NOT NULL,"
+    " PRIMARY KEY (stage, time_tenths))",
 };
+
+const char* const kBoardColumns =
+    "SELECT b.player_id, p.name, b.time_tenths, b.run_id, r.submitted_ms"
+    " FROM bests b JOIN players p ON p.id = b.player_id JOIN runs r ON r.id = b.run_id";
 
 // A prepared statement, finalized when it goes out of scope.
 class Statement {
@@ -202,16 +215,20 @@ class SqliteStore : public Store {
             }
             placement.run_id = insert.integer(0);
         }
-        {
-            // Only a strictly faster run replaces a best: an equal time keeps the earlier.
+        // Only a strictly faster run replaces a best: an equal time keeps the earlier.
+        const Best old = best_of(run.stage, run.player_id);
+        if (!old.exists || run.time_tenths < old.time_tenths) {
             Statement best(db_,
                            "INSERT INTO bests (stage, player_id, time_tenths, run_id)"
                            " VALUES (?, ?, ?, ?) ON CONFLICT (stage, player_id) DO UPDATE"
-                           " SET time_tenths = excluded.time_tenths, run_id = excluded.run_id"
-                           " WHERE excluded.time_tenths < bests.time_tenths");
+                           " SET time_tenths = excluded.time_tenths, run_id = excluded.run_id");
             best.bind(1, run.stage).bind(2, run.player_id).bind(3, run.time_tenths).bind(4, placement.run_id);
             best.step();
-            placement.new_best = sqlite3_changes(db_) == 1;
+            count_time(run.stage, run.time_tenths, +1);
+            if (old.exists) {
+                count_time(run.stage, old.time_tenths, -1);
+            }
+            placement.new_best = true;
         }
         rank_in_transaction(run.stage, run.player_id, placement.rank, placement.best_tenths);
         transaction.commit();
@@ -222,22 +239,37 @@ class SqliteStore : public Store {
         std::lock_guard<std::mutex> lock(mutex_);
         std::vector<BoardEntry> entries;
         const int first_rank = offset + 1;
-        Statement select(db_,
-                         "SELECT b.player_id, p.name, b.time_tenths, b.run_id, r.submitted_ms"
-                         " FROM bests b JOIN players p ON p.id = b.player_id"
-                         " JOIN runs r ON r.id = b.run_id WHERE b.stage = ?"
-                         " ORDER BY b.time_tenths, b.run_id LIMIT ? OFFSET ?");
+        Statement select(db_, (std::string(kBoardColumns) +
+                               " WHERE b.stage = ? ORDER BY b.time_tenths, b.run_id LIMIT ? OFFSET ?")
+                                  .c_str());
         select.bind(1, stage).bind(2, limit).bind(3, offset);
-        while (select.step()) {
-            BoardEntry entry;
-            entry.rank = first_rank + static_cast<int>(entries.size());
-            entry.player_id = select.integer(0);
-            entry.name = select.text(1);
-            entry.time_tenths = static_cast<int>(select.integer(2));
-            entry.run_id = select.integer(3);
-            entry.submitted_ms = select.integer(4);
-            entries.push_back(std::move(entry));
+        read_entries(select, first_rank, +1, entries);
+        return entries;
+    }
+
+    std::vector<BoardEntry> neighbours(int stage, std::int64_t player_id, int n, int& rank) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<BoardEntry> entries;
+        int best_tenths = 0;
+        rank_in_transaction(stage, player_id, rank, best_tenths);
+        if (rank == 0) {
+            return entries;
         }
+        const Best mine = best_of(stage, player_id);
+        // Found from the player's own place in the index, whatever the rank.
+        Statement above(db_, (std::string(kBoardColumns) +
+                              " WHERE b.stage = ? AND (b.time_tenths, b.run_id) < (?, ?)"
+                              " ORDER BY b.time_tenths DESC, b.run_id DESC LIMIT ?")
+                                 .c_str());
+        above.bind(1, stage).bind(2, mine.time_tenths).bind(3, mine.run_id).bind(4, n);
+        read_entries(above, rank - 1, -1, entries);
+        std::reverse(entries.begin(), entries.end());
+        Statement below(db_, (std::string(kBoardColumns) +
+                              " WHERE b.stage = ? AND (b.time_tenths, b.run_id) >= (?, ?)"
+                              " ORDER BY b.time_tenths, b.run_id LIMIT ?")
+                                 .c_str());
+        below.bind(1, stage).bind(2, mine.time_tenths).bind(3, mine.run_id).bind(4, n + 1);
+        read_entries(below, rank, +1, entries);
         return entries;
     }
 
@@ -251,7 +283,7 @@ class SqliteStore : public Store {
 
     int board_size(int stage) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        Statement count(db_, "SELECT COUNT(*) FROM bests WHERE stage = ?");
+        Statement count(db_, "SELECT COALESCE(SUM(players), 0) FROM time_counts WHERE stage = ?");
         count.bind(1, stage);
         count.step();
         return static_cast<int>(count.integer(0));
@@ -315,20 +347,31 @@ class SqliteStore : public Store {
             player_id = mark.integer(0);
             stage = mark.integer(1);
         }
+        const Best old = best_of(static_cast<int>(stage), player_id);
+        if (!old.exists || old.run_id != run_id) {
+            transaction.commit();
+            return;
+        }
         {
             Statement drop(db_, "DELETE FROM bests WHERE run_id = ?");
             drop.bind(1, run_id);
             drop.step();
         }
+        count_time(static_cast<int>(stage), old.time_tenths, -1);
         {
             // The player's next best valid run, the earliest of equal times.
             Statement next(db_,
-                           "INSERT OR IGNORE INTO bests (stage, player_id, time_tenths, run_id)"
+                           "INSERT INTO bests (stage, player_id, time_tenths, run_id)"
                            " SELECT stage, player_id, time_tenths, id FROM runs"
                            " WHERE stage = ? AND player_id = ? AND withdrawn IS NULL"
-                           " ORDER BY time_tenths, id LIMIT 1");
+                           " ORDER BY time_tenths, id LIMIT 1 RETURNING time_tenths");
             next.bind(1, stage).bind(2, player_id);
-            next.step();
+            if (next.step()) {
+                const int next_tenths = static_cast<int>(next.integer(0));
+                while (next.step()) {
+                }
+                count_time(static_cast<int>(stage), next_tenths, +1);
+            }
         }
         transaction.commit();
     }
@@ -343,21 +386,62 @@ class SqliteStore : public Store {
         }
     }
 
+    struct Best {
+        bool exists = false;
+        int time_tenths = 0;
+        std::int64_t run_id = 0;
+    };
+    Best best_of(int stage, std::int64_t player_id) {
+        Statement select(db_,
+                         "SELECT time_tenths, run_id FROM bests WHERE stage = ? AND player_id = ?");
+        select.bind(1, stage).bind(2, player_id);
+        Best best;
+        if (select.step()) {
+            best.exists = true;
+            best.time_tenths = static_cast<int>(select.integer(0));
+            best.run_id = select.integer(1);
+        }
+        return best;
+    }
+    void count_time(int stage, int time_tenths, int change) {
+        Statement count(db_,
+                        "INSERT INTO time_counts (stage, time_tenths, players) VALUES (?, ?, ?)"
+                        " ON CONFLICT (stage, time_tenths) DO UPDATE"
+                        " SET players = time_counts.players + excluded.players");
+        count.bind(1, stage).bind(2, time_tenths).bind(3, change);
+        count.step();
+    }
+    // Rows of kBoardColumns with ranks from `rank`, counting by `step`.
+    static void read_entries(Statement& select, int rank, int step, std::vector<BoardEntry>& entries) {
+        while (select.step()) {
+            BoardEntry entry;
+            entry.rank = rank;
+            rank += step;
+            entry.player_id = select.integer(0);
+            entry.name = select.text(1);
+            entry.time_tenths = static_cast<int>(select.integer(2));
+            entry.run_id = select.integer(3);
+            entry.submitted_ms = select.integer(4);
+            entries.push_back(std::move(entry));
+        }
+    }
+
     // The player's rank and best on the stage; the caller holds the lock.
     void rank_in_transaction(int stage, std::int64_t player_id, int& rank, int& best_tenths) {
-        Statement select(db_,
-                         "SELECT 1 + (SELECT COUNT(*) FROM bests o WHERE o.stage = b.stage AND"
-                         " (o.time_tenths < b.time_tenths OR"
-                         " (o.time_tenths = b.time_tenths AND o.run_id < b.run_id))),"
-                         " b.time_tenths FROM bests b WHERE b.stage = ? AND b.player_id = ?");
-        select.bind(1, stage).bind(2, player_id);
-        if (select.step()) {
-            rank = static_cast<int>(select.integer(0));
-            best_tenths = static_cast<int>(select.integer(1));
-        } else {
-            rank = 0;
-            best_tenths = 0;
+        const Best best = best_of(stage, player_id);
+        rank = 0;
+        best_tenths = best.time_tenths;
+        if (!best.exists) {
+            return;
         }
+        Statement select(db_,
+                         "SELECT 1 + (SELECT COALESCE(SUM(players), 0) FROM time_counts"
+                         "  WHERE stage = ?1 AND time_tenths < ?2)"
+                         " + (SELECT COUNT(*) FROM bests"
+                         "  WHERE stage = ?1 AND time_tenths = ?2 AND run_id < ?3)");
+        select.bind(1, stage).bind(2, best.time_tenths).bind(3, best.run_id);
+        select.step();
+        rank = static_cast<int>(select.integer(0));
     }
 
     std::mutex mutex_;

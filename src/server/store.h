@@ -79,6 +79,10 @@ class Store {
     virtual RunPlacement add_run(const NewRun& run) = 0;
     // Players' best runs on a stage, fastest first; equal times in the order they came.
     virtual std::vector<BoardEntry> board(int stage, int offset, int limit) = 0;
+    // Up to n players' bests just above and just below the player's, with the player's own
+    // in between, and the player's rank (0, and nothing, when they have no run there).
+    virtual std::vector<BoardEntry> neighbours(int stage, std::int64_t player_id, int n,
+                                               int& rank) = 0;
     // The player's rank on a stage, 0 when they have no run there.
     virtual int rank_of(int stage, std::int64_t player_id) = 0;
     // How many players have a run on the stage.

@@ -27,7 +27,7 @@ enum class Kind { Sqlite, Postgres };
 void drop_postgres_tables() {
     PGconn* connection = PQconnectdb("");
     ASSERT_EQ(PQstatus(connection), CONNECTION_OK) << PQerrorMessage(connection);
-    PGresult* result = PQexec(connection, "DROP TABLE IF EXISTS bests, runs, players");
+    PGresult* result = PQexec(connection, "DROP TABLE IF EXISTS time_counts, bests, runs, players");
     EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << PQerrorMessage(connection);
     PQclear(result);
     PQfinish(connection);
@@ -136,6 +136,18 @@ TEST_P(StoreTest, TheBoardRanksEachPlayersBestAndEqualTimesByWhichCameFirst) {
     EXPECT_EQ(store->board_size(3), 0);
     EXPECT_EQ(store->rank_of(1, ann), 3);
     EXPECT_EQ(store->rank_of(3, ann), 0);
+    int rank = -1;
+    std::vector<BoardEntry> around = store->neighbours(1, cid, 1, rank);
+    EXPECT_EQ(rank, 2);
+    ASSERT_EQ(around.size(), 3u);
+    EXPECT_EQ(around[0].name + std::to_string(around[0].rank), "Bob1");
+    EXPECT_EQ(around[1].name + std::to_string(around[1].rank), "Cid2");
+    EXPECT_EQ(around[2].name + std::to_string(around[2].rank), "Ann3");
+    around = store->neighbours(1, bob, 5, rank);
+    EXPECT_EQ(rank, 1);
+    EXPECT_EQ(around.size(), 3u);
+    EXPECT_TRUE(store->neighbours(3, bob, 5, rank).empty());
+    EXPECT_EQ(rank, 0);
 
     placed = run(ann, 1, 280);
     EXPECT_TRUE(placed.new_best);
@@ -194,10 +206,15 @@ TEST_P(StoreTest, AWithdrawnRunLeavesTheBoardAndThePlayersNextBestTakesItsPlace)
     store->withdraw_run(bobs.run_id, "does not reproduce");
     EXPECT_EQ(names_and_times(1), (std::vector<std::string>{"Ann 320"}));
     EXPECT_EQ(store->rank_of(1, bob), 0);
+    EXPECT_EQ(store->board_size(1), 1);
+    EXPECT_EQ(store->rank_of(1, ann), 1);
+    store->withdraw_run(slow.run_id, "the last one");
+    EXPECT_EQ(store->board_size(1), 0);
+    EXPECT_EQ(store->rank_of(1, ann), 0);
 
     std::vector<std::int64_t> visited;
     store->for_each_valid_run([&](const StoredRun& stored) { visited.push_back(stored.id); });
-    EXPECT_EQ(visited, (std::vector<std::int64_t>{slow.run_id}));
+    EXPECT_TRUE(visited.empty());
     // Withdrawn runs are kept: their replays can still be read.
     EXPECT_TRUE(store->replay(fast.run_id).has_value());
 }
@@ -253,6 +270,7 @@ TEST_P(StoreTest, ManyWritersAtOnceLeaveOneConsistentBoard) {
 
     const std::vector<BoardEntry> board = store->board(1, 0, 100);
     ASSERT_EQ(board.size(), static_cast<std::size_t>(kPlayers));
+    EXPECT_EQ(store->board_size(1), kPlayers);
     std::set<std::int64_t> seen;
     for (std::size_t i = 0; i < board.size(); ++i) {
         const int player_index = std::stoi(board[i].name.substr(1));

@@ -28,6 +28,9 @@ bool seed_sqlite(const std::string& path, int players, std::string& error) {
         " FROM players WHERE name LIKE 'seed%'",
         "INSERT INTO bests (stage, player_id, time_tenths, run_id)"
         " SELECT 1, player_id, time_tenths, id FROM runs WHERE replay_hash LIKE 'seed run %'",
+        "DELETE FROM time_counts WHERE stage = 1",
+        "INSERT INTO time_counts (stage, time_tenths, players)"
+        " SELECT 1, time_tenths, COUNT(*) FROM bests WHERE stage = 1 GROUP BY time_tenths",
         "COMMIT",
     };
     for (const char* sql : steps) {
@@ -70,8 +73,11 @@ bool seed_postgres(const std::string& connection_string, int players, std::strin
         " FROM players WHERE name LIKE 'seed%'",
         "INSERT INTO bests (stage, player_id, time_tenths, run_id)"
         " SELECT 1, player_id, time_tenths, id FROM runs WHERE replay_hash LIKE 'seed run %'",
+        "DELETE FROM time_counts WHERE stage = 1",
+        "INSERT INTO time_counts (stage, time_tenths, players)"
+        " SELECT 1, time_tenths, COUNT(*) FROM bests WHERE stage = 1 GROUP BY time_tenths",
         "COMMIT",
-        "ANALYZE",
+        "VACUUM ANALYZE",
     };
     for (const char* sql : steps) {
         const char* values[] = {count.c_str()};
