@@ -1,5 +1,6 @@
 # Fuzz targets: the stage loader, the record file, the picture reader, the WAV check with
-# SDL's decoder, and the runner's script parser. Each target is one source file with the
+# SDL's decoder, the runner's script parser, and the board server's upload call (linked
+# with the server's library, which brings the replay check and the run step). Each target is one source file with the
 # libFuzzer entry point; its code is compiled in directly, so that a fuzzing build
 # instruments it.
 #
@@ -11,6 +12,9 @@ option(NORUPORAN_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 
 set(FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(FUZZ_TARGETS stage_file record_file picture wav script)
+if(NORUPORAN_SERVER)
+  list(APPEND FUZZ_TARGETS upload)
+endif()
 
 set(FUZZ_SOURCES_stage_file
   ${CMAKE_SOURCE_DIR}/src/world/tile_map.cpp ${CMAKE_SOURCE_DIR}/src/platform/common/line_file.cpp
@@ -25,6 +29,9 @@ set(FUZZ_SOURCES_wav
   ${CMAKE_SOURCE_DIR}/src/platform/common/wav_check.cpp ${CMAKE_SOURCE_DIR}/src/platform/common/regular_file.cpp)
 set(FUZZ_LIBRARIES_wav PkgConfig::SDL2)
 set(FUZZ_SOURCES_script ${CMAKE_SOURCE_DIR}/src/script/script.cpp)
+set(FUZZ_SOURCES_upload)
+set(FUZZ_LIBRARIES_upload noruporan_server_lib)
+set(FUZZ_DEFINITIONS_upload NORUPORAN_RUN_FOLDER="${RUN_DIR}")
 
 if(NORUPORAN_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(FATAL_ERROR "NORUPORAN_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
@@ -41,6 +48,8 @@ foreach(target ${FUZZ_TARGETS})
   target_include_directories(replay_${target} PRIVATE
     ${FUZZ_DIR} ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(replay_${target} PRIVATE ${FUZZ_LIBRARIES_${target}})
+  target_compile_definitions(replay_${target} PRIVATE ${FUZZ_DEFINITIONS_${target}})
+  add_dependencies(replay_${target} noruporan_assets)
   add_test(NAME fuzz_replay.${target} COMMAND replay_${target} ${FUZZ_DIR}/corpus/${target})
   set_tests_properties(fuzz_replay.${target} PROPERTIES TIMEOUT 300)
 
@@ -51,6 +60,8 @@ foreach(target ${FUZZ_TARGETS})
     target_compile_options(fuzz_${target} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(fuzz_${target} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_libraries(fuzz_${target} PRIVATE ${FUZZ_LIBRARIES_${target}})
+    target_compile_definitions(fuzz_${target} PRIVATE ${FUZZ_DEFINITIONS_${target}})
+    add_dependencies(fuzz_${target} noruporan_assets)
     add_dependencies(fuzz_all fuzz_${target})
   endif()
 endforeach()
