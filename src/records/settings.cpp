@@ -1,10 +1,8 @@
 #include "records/settings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstring>
 
+#include "platform/common/portable_file.h"
 #include "records/safe_write.h"
 
 namespace {
@@ -17,7 +15,7 @@ constexpr char kGhostOff[] = "ghost off\n";
 
 void load_settings(Settings& settings) {
     settings = Settings{};
-    const int descriptor = ::open(kSettingsFile, O_RDONLY | O_NONBLOCK);
+    const int descriptor = portable::open_file(kSettingsFile, O_RDONLY | O_NONBLOCK);
     if (descriptor < 0) {
         return;
     }
