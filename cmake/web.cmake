@@ -13,7 +13,8 @@ endif()
 file(GLOB WEB_CORE_SOURCES CONFIGURE_DEPENDS
   src/app/*.cpp src/world/*.cpp src/run/*.cpp src/screens/*.cpp src/records/*.cpp)
 list(REMOVE_ITEM WEB_CORE_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
-list(APPEND WEB_CORE_SOURCES ${CMAKE_SOURCE_DIR}/src/launch/data_folder.cpp)
+list(APPEND WEB_CORE_SOURCES ${CMAKE_SOURCE_DIR}/src/launch/data_folder.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/common/portable_file.cpp)
 file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS src/app/platform_web/*.cpp)
 set(WEB_SHARED_SOURCES
   src/app/platform_sdl/freetype_glyph.cpp

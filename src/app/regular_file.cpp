@@ -45,8 +45,9 @@ int open_regular_file(const char* path, OpenFailure* why) {
         return -1;
     }
     struct stat after;
-    const OpenFailure opened =
-        portable::descriptor_status(descriptor, &after) != 0 ? OpenFailure::Unreadable : failure_of_mode(after.st_mode);
+    const OpenFailure opened = portable::descriptor_status(descriptor, &after) != 0
+                                   ? OpenFailure::Unreadable
+                                   : failure_of_mode(after.st_mode);
     if (opened != OpenFailure::None) {
         set(why, opened);
         ::close(descriptor);

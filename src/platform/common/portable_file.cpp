@@ -16,7 +16,9 @@
 
 namespace portable {
 
-bool is_absolute_posix_path(const char* path) { return path != nullptr && path[0] == '/'; }
+bool is_absolute_posix_path(const char* path) {
+    return path != nullptr && path[0] == '/';
+}
 
 bool is_absolute_windows_path(const char* path) {
     if (path == nullptr) {
@@ -39,7 +41,7 @@ namespace {
 // A UTF-8 path as Windows' wide calls take it, in a buffer of its own: a record is saved from
 // a thread that must not reach the heap in the middle of a pass.
 class WidePath {
-public:
+  public:
     explicit WidePath(const char* utf8) {
         ok_ = utf8 != nullptr &&
               MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, text_, kSize) > 0;
@@ -51,7 +53,7 @@ public:
     bool ok() const { return ok_; }
     const wchar_t* get() const { return text_; }
 
-private:
+  private:
     static constexpr int kSize = 4096;
     wchar_t text_[kSize];
     bool ok_;
@@ -186,7 +188,9 @@ int set_length(int descriptor, long long length) {
     return ::_chsize_s(descriptor, length) == 0 ? 0 : -1;
 }
 
-int set_permissions(int /*descriptor*/, unsigned /*mode*/) { return 0; }
+int set_permissions(int /*descriptor*/, unsigned /*mode*/) {
+    return 0;
+}
 
 int flush_file(int descriptor) {
     const HANDLE handle = handle_of(descriptor);
@@ -252,7 +256,9 @@ bool can_write(const char* path) {
     return wide.ok() && ::_waccess(wide.get(), 2) == 0;
 }
 
-bool can_write_in_folder(const char* path) { return can_write(path); }
+bool can_write_in_folder(const char* path) {
+    return can_write(path);
+}
 
 std::string make_temporary_folder(const char* prefix) {
     const std::string base = temporary_folder() + "\\" + prefix + std::to_string(process_id());
@@ -288,13 +294,14 @@ int change_folder(const char* path) {
     return wide.ok() ? ::_wchdir(wide.get()) : -1;
 }
 
-bool is_absolute_path(const char* path) { return is_absolute_windows_path(path); }
+bool is_absolute_path(const char* path) {
+    return is_absolute_windows_path(path);
+}
 
 std::string program_file(const char* /*argv0*/) {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
+        const DWORD length = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
         if (length == 0) {
             return "";
         }
@@ -333,7 +340,9 @@ long page_size() {
     return static_cast<long>(info.dwPageSize);
 }
 
-long process_id() { return static_cast<long>(GetCurrentProcessId()); }
+long process_id() {
+    return static_cast<long>(GetCurrentProcessId());
+}
 
 std::FILE* temporary_stream() {
     wchar_t folder[MAX_PATH + 2];
@@ -370,9 +379,13 @@ int open_file(const char* path, int flags, unsigned mode) {
     return ::open(path, flags | O_CLOEXEC, static_cast<mode_t>(mode));
 }
 
-std::FILE* open_stream(const char* path, const char* mode) { return std::fopen(path, mode); }
+std::FILE* open_stream(const char* path, const char* mode) {
+    return std::fopen(path, mode);
+}
 
-std::FILE* stream_of(int descriptor, const char* mode) { return ::fdopen(descriptor, mode); }
+std::FILE* stream_of(int descriptor, const char* mode) {
+    return ::fdopen(descriptor, mode);
+}
 
 void make_blocking(int descriptor) {
     const int flags = ::fcntl(descriptor, F_GETFL);
@@ -397,9 +410,13 @@ int set_permissions(int descriptor, unsigned mode) {
     return ::fchmod(descriptor, static_cast<mode_t>(mode & 07777));
 }
 
-int flush_file(int descriptor) { return ::fsync(descriptor); }
+int flush_file(int descriptor) {
+    return ::fsync(descriptor);
+}
 
-int replace_file(const char* from, const char* to) { return std::rename(from, to); }
+int replace_file(const char* from, const char* to) {
+    return std::rename(from, to);
+}
 
 void sync_folder(const char* folder) {
     const int descriptor = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -409,21 +426,33 @@ void sync_folder(const char* folder) {
     }
 }
 
-int file_status(const char* path, struct stat* status) { return ::stat(path, status); }
+int file_status(const char* path, struct stat* status) {
+    return ::stat(path, status);
+}
 
-int descriptor_status(int descriptor, struct stat* status) { return ::fstat(descriptor, status); }
+int descriptor_status(int descriptor, struct stat* status) {
+    return ::fstat(descriptor, status);
+}
 
-int remove_file(const char* path) { return ::unlink(path); }
+int remove_file(const char* path) {
+    return ::unlink(path);
+}
 
 int make_folder(const char* path, unsigned mode) {
     return ::mkdir(path, static_cast<mode_t>(mode));
 }
 
-int remove_folder(const char* path) { return ::rmdir(path); }
+int remove_folder(const char* path) {
+    return ::rmdir(path);
+}
 
-bool can_write(const char* path) { return ::access(path, W_OK) == 0; }
+bool can_write(const char* path) {
+    return ::access(path, W_OK) == 0;
+}
 
-bool can_write_in_folder(const char* path) { return ::access(path, W_OK | X_OK) == 0; }
+bool can_write_in_folder(const char* path) {
+    return ::access(path, W_OK | X_OK) == 0;
+}
 
 std::string make_temporary_folder(const char* prefix) {
     std::string pattern = temporary_folder() + "/" + prefix + "XXXXXX";
@@ -439,9 +468,13 @@ std::string working_folder() {
     return ::getcwd(folder, sizeof folder) != nullptr ? std::string(folder) : std::string();
 }
 
-int change_folder(const char* path) { return ::chdir(path); }
+int change_folder(const char* path) {
+    return ::chdir(path);
+}
 
-bool is_absolute_path(const char* path) { return is_absolute_posix_path(path); }
+bool is_absolute_path(const char* path) {
+    return is_absolute_posix_path(path);
+}
 
 std::string program_file(const char* argv0) {
     char path[PATH_MAX];
@@ -467,11 +500,17 @@ std::string temporary_folder() {
     return folder != nullptr && folder[0] == '/' ? folder : "/tmp";
 }
 
-long page_size() { return ::sysconf(_SC_PAGESIZE); }
+long page_size() {
+    return ::sysconf(_SC_PAGESIZE);
+}
 
-long process_id() { return static_cast<long>(::getpid()); }
+long process_id() {
+    return static_cast<long>(::getpid());
+}
 
-std::FILE* temporary_stream() { return std::tmpfile(); }
+std::FILE* temporary_stream() {
+    return std::tmpfile();
+}
 
 std::FILE* memory_stream(const void* bytes, std::size_t size) {
     // fmemopen refuses an empty buffer.

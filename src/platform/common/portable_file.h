@@ -9,12 +9,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdio>
 #include <string>
-
-#include <unistd.h>
 
 #ifdef _WIN32
 #include <io.h>
@@ -105,7 +104,9 @@ int change_folder(const char* path);
 // "C:/...", "\\server\share\..." and "//server/share/..." on Windows, where "\..." and
 // "C:..." still depend on the current drive or its folder.
 bool is_absolute_path(const char* path);
-inline bool is_absolute_path(const std::string& path) { return is_absolute_path(path.c_str()); }
+inline bool is_absolute_path(const std::string& path) {
+    return is_absolute_path(path.c_str());
+}
 
 // The running program's own file, every link resolved (/proc/self/exe, GetModuleFileNameW);
 // argv0 is the last resort. "" when it cannot be told.

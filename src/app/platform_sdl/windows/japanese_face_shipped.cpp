@@ -1,10 +1,9 @@
 // The Japanese face where there is no fontconfig (Windows): the IPA Gothic file shipped in
 // the font folder beside the program, never a face of the system, so that every glyph has
 // the same pixels as on Linux, where fontconfig finds that very file.
-#include "app/platform_sdl/japanese_face.h"
-
 #include <sys/stat.h>
 
+#include "app/platform_sdl/japanese_face.h"
 #include "platform/common/portable_file.h"
 
 namespace japanese_face {
