@@ -1,0 +1,46 @@
+# The Windows version under Wine, when Wine is installed (./test then builds the Windows
+# version with scripts/win_build.sh first): the portable file layer's tests built for
+# Windows, and the Windows runner against this build's runner, byte for byte, on every stage
+# script and every shipped replay. The Windows programs come from build-win/game.
+
+find_program(WINE_PROGRAM wine)
+set(NORUPORAN_WIN_BUILD ${CMAKE_SOURCE_DIR}/build-win/game CACHE PATH
+  "The Windows build whose programs the tests run under Wine")
+if(WINE_PROGRAM)
+  # A Wine folder of the tests' own, made once before the tests that run programs in it;
+  # no window, no .NET or browser engine asked for.
+  set(WINE_ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/wine;WINEDEBUG=-all"
+      "WINEDLLOVERRIDES=mscoree,mshtml=;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  add_test(NAME windows.wine_prefix COMMAND ${WINE_PROGRAM} wineboot --init)
+  set_tests_properties(windows.wine_prefix PROPERTIES ENVIRONMENT "${WINE_ENVIRONMENT}"
+    FIXTURES_SETUP wine_prefix TIMEOUT 600)
+
+  add_test(NAME windows.portable_file
+    COMMAND ${WINE_PROGRAM} ${NORUPORAN_WIN_BUILD}/tests/test_portable_file.exe)
+
+  set(WINDOWS_TESTS windows.portable_file)
+  file(GLOB WINDOWS_STAGE_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scenario/stages/*.txt)
+  foreach(script ${WINDOWS_STAGE_SCRIPTS})
+    get_filename_component(name ${script} NAME_WE)
+    add_test(NAME windows.runner_matches.${name}
+      COMMAND ${CMAKE_COMMAND} -DLINUX_SIM=$<TARGET_FILE:noruporan-sim> -DLINUX_RUN=${RUN_DIR}
+              -DWIN_SIM=${NORUPORAN_WIN_BUILD}/run/noruporan-sim.exe -DWINE=${WINE_PROGRAM}
+              -DSCRIPT=${script} -DWORK=${CMAKE_BINARY_DIR}/windows_runner/${name}
+              -P ${CMAKE_SOURCE_DIR}/cmake/compare_windows_runner.cmake)
+    list(APPEND WINDOWS_TESTS windows.runner_matches.${name})
+  endforeach()
+  file(GLOB WINDOWS_REPLAYS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/replays/*.replay)
+  foreach(replay ${WINDOWS_REPLAYS})
+    get_filename_component(name ${replay} NAME_WE)
+    add_test(NAME windows.replay_matches.${name}
+      COMMAND ${CMAKE_COMMAND} -DLINUX_SIM=$<TARGET_FILE:noruporan-sim> -DLINUX_RUN=${RUN_DIR}
+              -DWIN_SIM=${NORUPORAN_WIN_BUILD}/run/noruporan-sim.exe -DWINE=${WINE_PROGRAM}
+              -DREPLAY=${replay} -DWORK=${CMAKE_BINARY_DIR}/windows_replay/${name}
+              -P ${CMAKE_SOURCE_DIR}/cmake/compare_windows_runner.cmake)
+    list(APPEND WINDOWS_TESTS windows.replay_matches.${name})
+  endforeach()
+  # The sanitizers' leak report is about the Linux runner, which these tests only compare.
+  set_tests_properties(${WINDOWS_TESTS} PROPERTIES
+    ENVIRONMENT "${WINE_ENVIRONMENT};ASAN_OPTIONS=detect_leaks=0"
+    FIXTURES_REQUIRED wine_prefix TIMEOUT 900)
+endif()
