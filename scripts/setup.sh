@@ -8,12 +8,14 @@ cd "$(dirname "$0")/.."
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev libfreetype-dev
           libfontconfig-dev fonts-ipafont-gothic libgtest-dev xvfb dpkg-dev file
           x11-apps xdotool openbox)
-# The install tests validate the desktop entry and the metadata and check the package, and
-# the browser tests build the page with Emscripten and run it in Chromium; a build without
-# tests (./play) does not need their tools.
+# The install tests validate the desktop entry and the metadata and check the package, the
+# browser tests build the page with Emscripten and run it in Chromium, and the Windows tests
+# build the Windows version with MinGW-w64 and run it under Wine; a build without tests
+# (./play) does not need their tools.
 case " $* " in
   *" -DNORUPORAN_TESTS=OFF "*) ;;
-  *) packages+=(desktop-file-utils appstream lintian emscripten chromium) ;;
+  *) packages+=(desktop-file-utils appstream lintian emscripten chromium mingw-w64
+                g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine) ;;
 esac
 scripts/install_packages.sh "${packages[@]}"
 

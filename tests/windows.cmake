@@ -19,7 +19,10 @@ if(WINE_PROGRAM)
     COMMAND ${WINE_PROGRAM} ${NORUPORAN_WIN_BUILD}/tests/test_portable_file.exe)
 
   set(WINDOWS_TESTS windows.portable_file)
-  file(GLOB WINDOWS_STAGE_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scenario/stages/*.txt)
+  # The stage scripts, and the scripts of parts only the Windows comparison needs (the death
+  # sway, where the C libraries' cosines differ).
+  file(GLOB WINDOWS_STAGE_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scenario/stages/*.txt
+    ${CMAKE_CURRENT_SOURCE_DIR}/windows/*.txt)
   foreach(script ${WINDOWS_STAGE_SCRIPTS})
     get_filename_component(name ${script} NAME_WE)
     add_test(NAME windows.runner_matches.${name}

@@ -46,8 +46,8 @@ std::string data_folder_of(const std::string& program_file) {
     if (!is_absolute(program_file)) {
         return "";
     }
-    const std::filesystem::path program(program_file);
-    return (program.parent_path() / kDataFolderFromProgram).lexically_normal().string();
+    const std::filesystem::path program = std::filesystem::u8path(program_file);
+    return (program.parent_path() / kDataFolderFromProgram).lexically_normal().u8string();
 }
 
 std::string reason(int error) {
@@ -136,7 +136,19 @@ StartEnvironment read_start_environment(const char* argv0) {
 
     // On Windows this is %APPDATA%, under which the records' folder goes the same way.
     environment.xdg_data_home = portable::user_data_base();
-#ifndef _WIN32
+#ifdef _WIN32
+    // A double-click starts the game in its own folder, which holds its data: that is the
+    // installed game, whose folder may be under Program Files, where nobody may write; its
+    // records go to %APPDATA% as every Windows game's do. Any other run folder is one.
+    std::error_code unknown;
+    const std::filesystem::path program_folder =
+        std::filesystem::u8path(environment.program_file).parent_path();
+    if (environment.working_folder_is_run_folder && !program_folder.empty() &&
+        std::filesystem::equivalent(std::filesystem::u8path(environment.working_folder),
+                                    program_folder, unknown)) {
+        environment.working_folder_is_run_folder = false;
+    }
+#else
     const char* home = std::getenv("HOME");
     environment.home = home != nullptr ? home : "";
     if (!is_absolute(environment.home)) {
