@@ -173,11 +173,21 @@ long read_at(int descriptor, void* buffer, std::size_t size, long long offset) {
     at.Offset = static_cast<DWORD>(static_cast<unsigned long long>(offset) & 0xFFFFFFFFu);
     at.OffsetHigh = static_cast<DWORD>(static_cast<unsigned long long>(offset) >> 32);
     const DWORD wanted = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+    // A read at an offset moves a synchronous handle's position: it is put back, as pread
+    // leaves it.
+    LARGE_INTEGER position{};
+    const bool kept = SetFilePointerEx(handle, LARGE_INTEGER{}, &position, FILE_CURRENT) != 0;
     DWORD got = 0;
-    if (!ReadFile(handle, buffer, wanted, &got, &at)) {
-        if (GetLastError() == ERROR_HANDLE_EOF) {
+    const bool read = ReadFile(handle, buffer, wanted, &got, &at) != 0;
+    const DWORD error = read ? ERROR_SUCCESS : GetLastError();
+    if (kept) {
+        SetFilePointerEx(handle, position, nullptr, FILE_BEGIN);
+    }
+    if (!read) {
+        if (error == ERROR_HANDLE_EOF) {
             return 0;
         }
+        SetLastError(error);
         errno = errno_of_last_error();
         return -1;
     }
