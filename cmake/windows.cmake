@@ -14,6 +14,9 @@ if(NOT NORUPORAN_WIN_DEPS OR NOT NORUPORAN_WIN_NATIVE)
   message(FATAL_ERROR "The Windows build needs NORUPORAN_WIN_DEPS and NORUPORAN_WIN_NATIVE (use ./windows)")
 endif()
 
+# M_PI and the other constants that glibc's <cmath> gives a C++ program by default.
+add_compile_definitions(_USE_MATH_DEFINES)
+
 # The run folder, as on Linux: the programs with picture/, sound/, stage/ and font/ beside them.
 set(RUN_DIR ${CMAKE_BINARY_DIR}/run)
 file(MAKE_DIRECTORY ${RUN_DIR})
