@@ -2,14 +2,19 @@
 # runner under Wine, and passes only when both give the same bytes: the trace and the shots
 # of a script, the printed verdict, exit status and state hashes of a replay.
 # Variables: LINUX_SIM, LINUX_RUN (its run folder), WIN_SIM (noruporan-sim.exe, whose run
-# folder beside it holds the same data), WINE, WORK, and SCRIPT or REPLAY. SHOTS (default 8)
-# is how many passes, spread over the script, are shot.
+# folder beside it holds the same data), WINE, WORK, and SCRIPT (one script, or several
+# played one after another in the same folders) or REPLAY. SHOTS (default 8) is how many
+# passes, spread over each script, are shot. EXPECT_REPLACED names saved files (such as
+# savedata.dat) that the last script must have replaced with other bytes than the first's.
+# Lists are given with "|" between their items, which a command line keeps as it is.
 if(NOT EXISTS "${WIN_SIM}")
   message(FATAL_ERROR "${WIN_SIM} is missing: build the Windows version with ./windows")
 endif()
 if(NOT SHOTS)
   set(SHOTS 8)
 endif()
+string(REPLACE "|" ";" SCRIPT "${SCRIPT}")
+string(REPLACE "|" ";" EXPECT_REPLACED "${EXPECT_REPLACED}")
 file(REMOVE_RECURSE ${WORK})
 
 # Each runner in a folder of its own with the data beside it, so that neither sees the
@@ -86,48 +91,73 @@ function(expect_same_file name)
 endfunction()
 
 if(SCRIPT)
-  # First the passes the script runs, to spread the shots over them.
-  execute_process(COMMAND ${LINUX_SIM} --dir ${WORK}/linux --trace ${WORK}/linux/count.jsonl
-                          ${SCRIPT}
-                  RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "the Linux runner ended with status ${status}")
-  endif()
-  file(STRINGS ${WORK}/linux/count.jsonl passes)
-  list(LENGTH passes pass_count)
-  file(REMOVE ${WORK}/linux/count.jsonl ${WORK}/linux/savedata.dat)
-  file(REMOVE_RECURSE ${WORK}/linux/replays)
+  # Several scripts play one after another in the same folders, as a player's sessions do:
+  # a later, faster clear must replace the record and the replay of an earlier one.
+  set(step 0)
+  foreach(script ${SCRIPT})
+    math(EXPR step "${step} + 1")
+    # First the passes the script runs, to spread the shots over them.
+    file(MAKE_DIRECTORY ${WORK}/count)
+    foreach(folder picture sound stage)
+      if(NOT EXISTS ${WORK}/count/${folder})
+        file(CREATE_LINK ${LINUX_RUN}/${folder} ${WORK}/count/${folder} SYMBOLIC)
+      endif()
+    endforeach()
+    execute_process(COMMAND ${LINUX_SIM} --dir ${WORK}/count --trace ${WORK}/count/count.jsonl
+                            ${script}
+                    RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "the Linux runner ended with status ${status} on ${script}")
+    endif()
+    file(STRINGS ${WORK}/count/count.jsonl passes)
+    list(LENGTH passes pass_count)
+    file(REMOVE_RECURSE ${WORK}/count)
 
-  set(linux_arguments --dir ${WORK}/linux --trace ${WORK}/linux/trace.jsonl)
-  windows_path(windows_dir ${WORK}/windows)
-  windows_path(windows_script ${SCRIPT})
-  set(windows_arguments --dir ${windows_dir} --trace ${windows_dir}/trace.jsonl)
-  set(shot_names)
-  foreach(index RANGE 1 ${SHOTS})
-    math(EXPR pass "(${pass_count} * ${index}) / ${SHOTS}")
-    if(pass LESS 1)
-      continue()
+    set(linux_arguments --dir ${WORK}/linux --trace ${WORK}/linux/trace${step}.jsonl)
+    windows_path(windows_dir ${WORK}/windows)
+    windows_path(windows_script ${script})
+    set(windows_arguments --dir ${windows_dir} --trace ${windows_dir}/trace${step}.jsonl)
+    set(shot_names)
+    foreach(index RANGE 1 ${SHOTS})
+      math(EXPR pass "(${pass_count} * ${index}) / ${SHOTS}")
+      if(pass LESS 1)
+        continue()
+      endif()
+      list(APPEND linux_arguments --shot ${pass}=${WORK}/linux/shot${step}-${pass}.png)
+      list(APPEND windows_arguments --shot ${pass}=${windows_dir}/shot${step}-${pass}.png)
+      list(APPEND shot_names shot${step}-${pass}.png)
+    endforeach()
+    run_both(LINUX ${linux_arguments} ${script} WINDOWS ${windows_arguments} ${windows_script})
+    if(NOT linux_status EQUAL 0)
+      message(FATAL_ERROR "both runners ended with status ${linux_status} on ${script}")
     endif()
-    list(APPEND linux_arguments --shot ${pass}=${WORK}/linux/shot${pass}.png)
-    list(APPEND windows_arguments --shot ${pass}=${windows_dir}/shot${pass}.png)
-    list(APPEND shot_names shot${pass}.png)
-  endforeach()
-  run_both(LINUX ${linux_arguments} ${SCRIPT} WINDOWS ${windows_arguments} ${windows_script})
-  if(NOT linux_status EQUAL 0)
-    message(FATAL_ERROR "both runners ended with status ${linux_status}")
-  endif()
-  expect_same_file(trace.jsonl)
-  foreach(name ${shot_names})
-    expect_same_file(${name})
-  endforeach()
-  # A clear saves the record and the replay; both must be the same bytes.
-  foreach(name savedata.dat replays/stage1.replay replays/stage2.replay replays/stage3.replay)
-    if(EXISTS ${WORK}/linux/${name} OR EXISTS ${WORK}/windows/${name})
+    expect_same_file(trace${step}.jsonl)
+    foreach(name ${shot_names})
       expect_same_file(${name})
-    endif()
+    endforeach()
+    # A clear saves the record and the replay; both must be the same bytes, and each step
+    # that saves must have replaced what the step before left.
+    foreach(name savedata.dat replays/stage1.replay replays/stage2.replay replays/stage3.replay)
+      if(EXISTS ${WORK}/linux/${name} OR EXISTS ${WORK}/windows/${name})
+        expect_same_file(${name})
+        file(SHA256 ${WORK}/windows/${name} hash)
+        string(MAKE_C_IDENTIFIER "${name}" key)
+        set(saved_${key}_${step} ${hash})
+      endif()
+    endforeach()
+    list(LENGTH shot_names shot_count)
+    message(STATUS "${script}: ${pass_count} passes and ${shot_count} shots alike")
   endforeach()
-  list(LENGTH shot_names shot_count)
-  message(STATUS "${pass_count} passes and ${shot_count} shots alike")
+  if(EXPECT_REPLACED)
+    foreach(name ${EXPECT_REPLACED})
+      string(MAKE_C_IDENTIFIER "${name}" key)
+      if(NOT saved_${key}_1 OR NOT saved_${key}_${step}
+         OR saved_${key}_1 STREQUAL saved_${key}_${step})
+        message(FATAL_ERROR "${name} was not replaced by the last script's save")
+      endif()
+    endforeach()
+    message(STATUS "${EXPECT_REPLACED} replaced by the later clear")
+  endif()
 elseif(REPLAY)
   windows_path(windows_dir ${WORK}/windows)
   windows_path(windows_replay ${REPLAY})

@@ -32,6 +32,16 @@ if(WINE_PROGRAM)
               -P ${CMAKE_SOURCE_DIR}/cmake/compare_windows_runner.cmake)
     list(APPEND WINDOWS_TESTS windows.runner_matches.${name})
   endforeach()
+  # A slower clear of stage 1, then a faster one: the record and the replay of the first are
+  # replaced by the second's (a rename over an existing file, which Windows' own rename refuses).
+  add_test(NAME windows.faster_clear_replaces
+    COMMAND ${CMAKE_COMMAND} -DLINUX_SIM=$<TARGET_FILE:noruporan-sim> -DLINUX_RUN=${RUN_DIR}
+            -DWIN_SIM=${NORUPORAN_WIN_BUILD}/run/noruporan-sim.exe -DWINE=${WINE_PROGRAM}
+            -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/scenario/stages/stage1.txt|${CMAKE_CURRENT_SOURCE_DIR}/scenario/stages/fastest_stage1.txt
+            -DEXPECT_REPLACED=savedata.dat|replays/stage1.replay -DSHOTS=2
+            -DWORK=${CMAKE_BINARY_DIR}/windows_runner/faster_clear
+            -P ${CMAKE_SOURCE_DIR}/cmake/compare_windows_runner.cmake)
+  list(APPEND WINDOWS_TESTS windows.faster_clear_replaces)
   file(GLOB WINDOWS_REPLAYS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/replays/*.replay)
   foreach(replay ${WINDOWS_REPLAYS})
     get_filename_component(name ${replay} NAME_WE)
