@@ -123,12 +123,13 @@ add_custom_target(noruporan_win_zip
   DEPENDS noruporan noruporan-sim noruporan_win_data
   VERBATIM)
 
-# The portable file layer's tests, run through Wine (CMAKE_CROSSCOMPILING_EMULATOR) by the
-# native build's tests, on googletest's sources as Debian ships them.
+# The unit tests of every area but the generated assets (which need the Linux generator),
+# run through Wine by the native build's tests (tests/windows.cmake), on googletest's sources
+# as Debian ships them. The few POSIX calls they make to set up their scenes come from a
+# header of their own.
 if(NORUPORAN_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-  set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   # googletest's own warnings are not ours to keep out.
   foreach(target gtest gtest_main)
@@ -136,7 +137,25 @@ if(NORUPORAN_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
     list(REMOVE_ITEM options -Werror)
     set_target_properties(${target} PROPERTIES COMPILE_OPTIONS "${options}")
   endforeach()
-  add_executable(test_portable_file tests/unit/portable_file/portable_file_test.cpp)
-  target_link_libraries(test_portable_file PRIVATE noruporan_core gtest_main)
-  set_target_properties(test_portable_file PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+
+  set(TEST_POSIX_HEADER ${CMAKE_SOURCE_DIR}/tests/support/windows/posix_for_tests.h)
+  add_library(noruporan_test_support STATIC tests/support/fake_platform.cpp
+    tests/support/scratch_folder.cpp)
+  target_include_directories(noruporan_test_support PUBLIC tests/support src)
+  target_compile_options(noruporan_test_support PRIVATE -include ${TEST_POSIX_HEADER})
+
+  file(GLOB UNIT_AREAS LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*)
+  foreach(area_dir ${UNIT_AREAS})
+    get_filename_component(area ${area_dir} NAME)
+    if(NOT IS_DIRECTORY ${area_dir} OR area STREQUAL "assets")
+      continue()
+    endif()
+    file(GLOB area_sources CONFIGURE_DEPENDS ${area_dir}/*.cpp)
+    add_executable(test_${area} ${area_sources})
+    target_link_libraries(test_${area} PRIVATE noruporan_core noruporan_test_support gtest_main)
+    target_compile_definitions(test_${area} PRIVATE
+      FIXTURE_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+    target_compile_options(test_${area} PRIVATE -include ${TEST_POSIX_HEADER})
+    set_target_properties(test_${area} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  endforeach()
 endif()

@@ -52,6 +52,16 @@ if(WINE_PROGRAM)
               -P ${CMAKE_SOURCE_DIR}/cmake/compare_windows_runner.cmake)
     list(APPEND WINDOWS_TESTS windows.replay_matches.${name})
   endforeach()
+  # The game itself: its window under Wine on a private Xvfb.
+  find_program(XVFB_PROGRAM Xvfb)
+  find_program(XDOTOOL_PROGRAM xdotool)
+  find_program(OPENBOX_PROGRAM openbox)
+  if(XVFB_PROGRAM AND XDOTOOL_PROGRAM AND OPENBOX_PROGRAM)
+    add_test(NAME windows.game_window_opens
+      COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/window_opens.sh ${WINE_PROGRAM}
+              ${NORUPORAN_WIN_BUILD}/run/noruporan.exe ${CMAKE_BINARY_DIR}/windows_window)
+    list(APPEND WINDOWS_TESTS windows.game_window_opens)
+  endif()
   # The sanitizers' leak report is about the Linux runner, which these tests only compare.
   set_tests_properties(${WINDOWS_TESTS} PROPERTIES
     ENVIRONMENT "${WINE_ENVIRONMENT};ASAN_OPTIONS=detect_leaks=0"
