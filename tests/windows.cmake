@@ -1,7 +1,7 @@
 # The Windows version under Wine, when Wine is installed (./test then builds the Windows
-# version with scripts/win_build.sh first): the portable file layer's tests built for
-# Windows, and the Windows runner against this build's runner, byte for byte, on every stage
-# script and every shipped replay. The Windows programs come from build-win/game.
+# version with scripts/win_build.sh first): the unit tests built for Windows, the Windows
+# runner against this build's runner, byte for byte, on every stage script and every
+# shipped replay, and the game's window. The Windows programs come from build-win/game.
 
 find_program(WINE_PROGRAM wine)
 set(NORUPORAN_WIN_BUILD ${CMAKE_SOURCE_DIR}/build-win/game CACHE PATH
@@ -15,10 +15,28 @@ if(WINE_PROGRAM)
   set_tests_properties(windows.wine_prefix PROPERTIES ENVIRONMENT "${WINE_ENVIRONMENT}"
     FIXTURES_SETUP wine_prefix TIMEOUT 600)
 
-  add_test(NAME windows.portable_file
-    COMMAND ${WINE_PROGRAM} ${NORUPORAN_WIN_BUILD}/tests/test_portable_file.exe)
-
-  set(WINDOWS_TESTS windows.portable_file)
+  # The unit tests of every area but the generated assets, built for Windows. Windows has no
+  # named pipes, and its links are not made by a program without the right to: the tests of
+  # what the game does with those are Linux's alone.
+  set(LINUX_ONLY_TESTS
+    RecordFile.ALinkStaysALinkAndItsTargetGetsTheNewRecord
+    RecordFile.ALinkToAMissingFileCreatesItsTargetAndALoopIsRefused
+    RecordFile.SomethingOtherThanAFileInItsPlaceIsNeitherReadNorReplaced
+    StageFileKind.OnlyARegularFileOrALinkToOneIsReadAndTheReportSaysWhatStoodThere)
+  string(REPLACE ";" ":" linux_only_filter "${LINUX_ONLY_TESTS}")
+  set(WINDOWS_TESTS)
+  file(GLOB WINDOWS_UNIT_AREAS LIST_DIRECTORIES true CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/unit/*)
+  foreach(area_dir ${WINDOWS_UNIT_AREAS})
+    get_filename_component(area ${area_dir} NAME)
+    if(NOT IS_DIRECTORY ${area_dir} OR area STREQUAL "assets")
+      continue()
+    endif()
+    add_test(NAME windows.unit.${area}
+      COMMAND ${WINE_PROGRAM} ${NORUPORAN_WIN_BUILD}/tests/test_${area}.exe
+              --gtest_filter=-${linux_only_filter})
+    list(APPEND WINDOWS_TESTS windows.unit.${area})
+  endforeach()
   # The stage scripts, and the scripts of parts only the Windows comparison needs (the death
   # sway, where the C libraries' cosines differ).
   file(GLOB WINDOWS_STAGE_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scenario/stages/*.txt
@@ -59,7 +77,8 @@ if(WINE_PROGRAM)
   if(XVFB_PROGRAM AND XDOTOOL_PROGRAM AND OPENBOX_PROGRAM)
     add_test(NAME windows.game_window_opens
       COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/window_opens.sh ${WINE_PROGRAM}
-              ${NORUPORAN_WIN_BUILD}/run/noruporan.exe ${CMAKE_BINARY_DIR}/windows_window)
+              ${NORUPORAN_WIN_BUILD}/run/noruporan.exe ${CMAKE_BINARY_DIR}/windows_window
+              ${CMAKE_BINARY_DIR}/wine_window)
     list(APPEND WINDOWS_TESTS windows.game_window_opens)
   endif()
   # The sanitizers' leak report is about the Linux runner, which these tests only compare.

@@ -2,9 +2,12 @@
 # The Windows game under Wine on a private Xvfb: its window opens with the game's title,
 # takes keys (the screenshot key writes screenshot.png into the --save-dir folder, made by
 # the game, whose name has Japanese letters) and Escape ends it as on Linux.
-# Usage: window_opens.sh WINE NORUPORAN_EXE WORK
+# Usage: window_opens.sh WINE NORUPORAN_EXE WORK PREFIX
+#   PREFIX: a Wine folder for this test alone (made when missing). Wine's windows go to the
+#   display of the first program of a Wine folder, so headless tests must not share it.
 set -euo pipefail
 wine=$1 game=$2 work=$3
+export WINEPREFIX=$4
 rm -rf "$work"
 mkdir -p "$work"
 
@@ -21,6 +24,8 @@ xvfb=$!
 game_pid=""
 stop() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  # Ends this test's own Wine folder's server, which would keep the display's windows.
+  "${wine}server" -k 2>/dev/null || true
   [ -n "${openbox:-}" ] && kill "$openbox" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
 }
@@ -30,6 +35,8 @@ for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break || sl
 # A window manager gives the game the focus that its keys need.
 openbox >"$work/openbox.log" 2>&1 &
 openbox=$!
+
+"$wine" wineboot --init >"$work/wineboot.log" 2>&1
 
 # The window is the point here, whatever the tests around ask of SDL; no sound device.
 unset SDL_VIDEODRIVER
