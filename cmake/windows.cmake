@@ -68,7 +68,7 @@ add_library(noruporan_platform STATIC ${PLATFORM_SOURCES})
 target_include_directories(noruporan_platform PUBLIC src ${NORUPORAN_WIN_NATIVE}/generated)
 target_link_libraries(noruporan_platform PUBLIC noruporan_line_file noruporan_win_libraries)
 
-# The game's icon, version and UTF-8 manifest, compiled into the program.
+# The game's icon, version and UTF-8 manifest, compiled into the programs.
 find_program(PYTHON3_PROGRAM python3 REQUIRED)
 set(NORUPORAN_ICO ${CMAKE_BINARY_DIR}/noruporan.ico)
 set(ICON_PICTURES)
@@ -81,10 +81,12 @@ add_custom_command(OUTPUT ${NORUPORAN_ICO}
   DEPENDS ${ICON_PICTURES} ${CMAKE_SOURCE_DIR}/packaging/windows/make_ico.py
   COMMENT "Making the Windows icon" VERBATIM)
 set(NORUPORAN_MANIFEST ${CMAKE_SOURCE_DIR}/packaging/windows/noruporan.manifest)
-set(NORUPORAN_EXE_NAME noruporan.exe)
-configure_file(packaging/windows/noruporan.rc.in ${CMAKE_BINARY_DIR}/noruporan.rc @ONLY)
-set_source_files_properties(${CMAKE_BINARY_DIR}/noruporan.rc PROPERTIES
-  OBJECT_DEPENDS "${NORUPORAN_ICO};${NORUPORAN_MANIFEST}")
+foreach(program noruporan noruporan-sim)
+  set(NORUPORAN_EXE_NAME ${program}.exe)
+  configure_file(packaging/windows/noruporan.rc.in ${CMAKE_BINARY_DIR}/${program}.rc @ONLY)
+  set_source_files_properties(${CMAKE_BINARY_DIR}/${program}.rc PROPERTIES
+    OBJECT_DEPENDS "${NORUPORAN_ICO};${NORUPORAN_MANIFEST}")
+endforeach()
 
 # A windowed program: no console opens beside the game.
 add_executable(noruporan WIN32 src/app/main.cpp ${CMAKE_BINARY_DIR}/noruporan.rc)
@@ -93,7 +95,7 @@ target_compile_definitions(noruporan PRIVATE NORUPORAN_VERSION="${PROJECT_VERSIO
 set_target_properties(noruporan PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${RUN_DIR})
 
 file(GLOB SIM_SOURCES CONFIGURE_DEPENDS tools/sim/*.cpp)
-add_executable(noruporan-sim ${SIM_SOURCES})
+add_executable(noruporan-sim ${SIM_SOURCES} ${CMAKE_BINARY_DIR}/noruporan-sim.rc)
 target_link_libraries(noruporan-sim PRIVATE noruporan_core noruporan_platform noruporan_launch)
 set_target_properties(noruporan-sim PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${RUN_DIR})
 

@@ -57,7 +57,7 @@ if(WINE_PROGRAM)
             -DWIN_SIM=${NORUPORAN_WIN_BUILD}/run/noruporan-sim.exe -DWINE=${WINE_PROGRAM}
             -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/scenario/stages/stage1.txt|${CMAKE_CURRENT_SOURCE_DIR}/scenario/stages/fastest_stage1.txt
             -DEXPECT_REPLACED=savedata.dat|replays/stage1.replay -DSHOTS=2
-            -DWORK=${CMAKE_BINARY_DIR}/windows_runner/faster_clear
+            -DWORK=${CMAKE_BINARY_DIR}/windows_runner/faster_clear_セーブ
             -P ${CMAKE_SOURCE_DIR}/cmake/compare_windows_runner.cmake)
   list(APPEND WINDOWS_TESTS windows.faster_clear_replaces)
   file(GLOB WINDOWS_REPLAYS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/replays/*.replay)
