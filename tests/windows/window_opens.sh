@@ -65,6 +65,8 @@ for _ in $(seq 30); do
   [ -s "$saves/screenshot.png" ] && break
   sleep 0.5
 done
+# Every pass with the key held writes the file again: read it once the last write is done.
+sleep 1
 [ -s "$saves/screenshot.png" ] || { echo "no screenshot.png after the screenshot key"; exit 1; }
 size=$(od -An -j16 -N8 -tx1 "$saves/screenshot.png" | tr -d ' \n')
 [ "$size" = "00000280000001e0" ] || { echo "screenshot.png is not 640 x 480 (IHDR $size)"; exit 1; }
