@@ -8,7 +8,8 @@
 #   test     that, and the test tools: GoogleTest, Xvfb with a window manager and the tools
 #            that read and drive its screen, the install checks, Emscripten and Chromium,
 #            the server's libraries, PostgreSQL for its throw-away clusters, and nginx and
-#            systemd to check its deployment files
+#            systemd to check its deployment files, and MinGW-w64 with Wine to build the
+#            Windows version and run it
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +20,8 @@ play_packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libpng-de
 package_packages=(dpkg-dev file)
 server_packages=(libmicrohttpd-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev)
 test_packages=(libgtest-dev xvfb x11-apps xdotool openbox desktop-file-utils appstream lintian
-               emscripten chromium python3 postgresql postgresql-common nginx openssl systemd)
+               emscripten chromium python3 postgresql postgresql-common nginx openssl systemd
+               mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine)
 case "$purpose" in
   play) packages=("${play_packages[@]}") ;;
   serve) packages=("${play_packages[@]}" "${server_packages[@]}") ;;

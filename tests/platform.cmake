@@ -20,7 +20,8 @@ gtest_discover_tests(test_platform
 # replace with theirs: its test is built without them, from its one source, in every build.
 add_executable(test_heap_warmup
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/allocator/heap_warmup_test.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/sdl/heap_warmup.cpp)
+  ${CMAKE_SOURCE_DIR}/src/platform/sdl/heap_warmup.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/common/portable_file.cpp)
 target_include_directories(test_heap_warmup PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(test_heap_warmup PRIVATE -fno-sanitize=all)
 target_link_options(test_heap_warmup PRIVATE -fno-sanitize=all)

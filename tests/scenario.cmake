@@ -8,7 +8,8 @@ add_executable(test_sim_parts
   ${CMAKE_CURRENT_SOURCE_DIR}/scenario/sim_parts/trace_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/scenario/json_reader.cpp
   ${SIM_DIR}/command_line.cpp
-  ${SIM_DIR}/trace.cpp)
+  ${SIM_DIR}/trace.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/common/portable_file.cpp)
 target_include_directories(test_sim_parts PRIVATE
   ${SIM_DIR} ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/scenario)
 target_link_libraries(test_sim_parts PRIVATE noruporan_launch GTest::gtest_main)

@@ -1,8 +1,8 @@
 #include "launch/file_locations.h"
 
+#ifndef _WIN32
 #include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <climits>
@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/common/data_folder.h"
+#include "platform/common/portable_file.h"
 
 #ifndef NORUPORAN_DATA_FROM_BIN
 #define NORUPORAN_DATA_FROM_BIN "../share/noruporan"
@@ -22,11 +23,11 @@ namespace {
 
 bool is_folder(const std::string& path) {
     struct stat status;
-    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    return portable::file_status(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 bool is_absolute(const std::string& path) {
-    return !path.empty() && path[0] == '/';
+    return portable::is_absolute_path(path);
 }
 
 // A relative path as seen from the working folder; as it is when that folder is unknown, so
@@ -45,8 +46,8 @@ std::string data_folder_of(const std::string& program_file) {
     if (!is_absolute(program_file)) {
         return "";
     }
-    const std::filesystem::path program(program_file);
-    return (program.parent_path() / kDataFolderFromProgram).lexically_normal().string();
+    const std::filesystem::path program = std::filesystem::u8path(program_file);
+    return (program.parent_path() / kDataFolderFromProgram).lexically_normal().u8string();
 }
 
 std::string reason(int error) {
@@ -57,17 +58,22 @@ std::string reason(int error) {
 // removed as soon as it has been entered. Opening or making a file in a removed folder
 // fails, so every save fails and nothing lands anywhere else. "/" is the last resort.
 void enter_folder_that_keeps_nothing() {
-    const char* temporary = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp") +
-        "/noruporan-no-save-XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) {
-        if (::chdir(pattern.c_str()) == 0 && ::rmdir(pattern.c_str()) == 0) {
+    const std::string folder = portable::make_temporary_folder("noruporan-no-save-");
+    if (!folder.empty()) {
+        if (portable::change_folder(folder.c_str()) == 0 &&
+            portable::remove_folder(folder.c_str()) == 0) {
             return;
         }
-        ::rmdir(pattern.c_str());
+#ifdef _WIN32
+        // Windows cannot remove a process's current folder: there the empty folder stays,
+        // in the temporary folder the system clears.
+        if (portable::working_folder() == folder) {
+            return;
+        }
+#endif
+        portable::remove_folder(folder.c_str());
     }
-    if (::chdir("/") != 0) {
+    if (portable::change_folder("/") != 0) {
         // Nowhere else to go; the working folder stays as it was.
     }
 }
@@ -122,24 +128,27 @@ FileLocations decide_file_locations(const LocationRequest& request,
 
 StartEnvironment read_start_environment(const char* argv0) {
     StartEnvironment environment;
-    char path[PATH_MAX];
-    if (::getcwd(path, sizeof path) != nullptr) {
-        environment.working_folder = path;
-    }
+    environment.working_folder = portable::working_folder();
     environment.working_folder_is_run_folder =
         !environment.working_folder.empty() && is_run_folder(environment.working_folder);
 
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length > 0) {
-        path[length] = '\0';
-        environment.program_file = path;
-    } else if (argv0 != nullptr && std::strchr(argv0, '/') != nullptr &&
-               ::realpath(argv0, path) != nullptr) {
-        environment.program_file = path;
-    }
+    environment.program_file = portable::program_file(argv0);
 
-    const char* xdg_data_home = std::getenv("XDG_DATA_HOME");
-    environment.xdg_data_home = xdg_data_home != nullptr ? xdg_data_home : "";
+    // On Windows this is %APPDATA%, under which the records' folder goes the same way.
+    environment.xdg_data_home = portable::user_data_base();
+#ifdef _WIN32
+    // A double-click starts the game in its own folder, which holds its data: that is the
+    // installed game, whose folder may be under Program Files, where nobody may write; its
+    // records go to %APPDATA% as every Windows game's do. Any other run folder is one.
+    std::error_code unknown;
+    const std::filesystem::path program_folder =
+        std::filesystem::u8path(environment.program_file).parent_path();
+    if (environment.working_folder_is_run_folder && !program_folder.empty() &&
+        std::filesystem::equivalent(std::filesystem::u8path(environment.working_folder),
+                                    program_folder, unknown)) {
+        environment.working_folder_is_run_folder = false;
+    }
+#else
     const char* home = std::getenv("HOME");
     environment.home = home != nullptr ? home : "";
     if (!is_absolute(environment.home)) {
@@ -148,6 +157,7 @@ StartEnvironment read_start_environment(const char* argv0) {
             environment.home = account->pw_dir;
         }
     }
+#endif
     return environment;
 }
 
@@ -158,7 +168,7 @@ std::string make_save_folder(const std::string& folder) {
     // Each missing folder on the way is made private, as the base directory rules ask.
     for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+        if (!is_folder(part) && portable::make_folder(part.c_str(), 0700) != 0 && errno != EEXIST) {
             return "cannot make the folder " + part + " (" + reason(errno) + ")";
         }
         if (slash == std::string::npos) {
@@ -168,7 +178,7 @@ std::string make_save_folder(const std::string& folder) {
     if (!is_folder(folder)) {
         return folder + " is not a folder";
     }
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    if (!portable::can_write_in_folder(folder.c_str())) {
         return "cannot write in the folder " + folder + " (" + reason(errno) + ")";
     }
     return "";
@@ -176,7 +186,7 @@ std::string make_save_folder(const std::string& folder) {
 
 EnteredLocations enter_file_locations(const FileLocations& locations) {
     EnteredLocations entered;
-    if (!locations.installed && ::chdir(locations.run_folder.c_str()) != 0) {
+    if (!locations.installed && portable::change_folder(locations.run_folder.c_str()) != 0) {
         return entered;
     }
     if (!locations.data_folder.empty() && !SetDataFolder(locations.data_folder.c_str())) {
@@ -198,7 +208,7 @@ EnteredLocations enter_file_locations(const FileLocations& locations) {
         }
         // A folder that is there but cannot be written still gives the records it holds.
         const bool enterable = !locations.save_folder.empty() && is_folder(locations.save_folder) &&
-                               ::chdir(locations.save_folder.c_str()) == 0;
+                               portable::change_folder(locations.save_folder.c_str()) == 0;
         if (!enterable) {
             enter_folder_that_keeps_nothing();
         }

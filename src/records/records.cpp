@@ -1,15 +1,12 @@
 #include "records/records.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/common/little_endian.h"
+#include "platform/common/portable_file.h"
 #include "platform/common/regular_file.h"
 #include "records/safe_write.h"
 

@@ -1,13 +1,15 @@
 #include "records/safe_write.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/common/portable_file.h"
+
+#ifndef PATH_MAX
+#define PATH_MAX 4096
+#endif
 
 namespace {
 
@@ -45,13 +47,14 @@ std::size_t folder_length(const char* path) {
 bool follow_links(char (&path)[PATH_MAX]) {
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
         char target[PATH_MAX];
-        const ssize_t length = ::readlink(path, target, sizeof target - 1);
+        const long length = portable::read_link(path, target, sizeof target - 1);
         if (length < 0) {
             return errno == EINVAL || errno == ENOENT;
         }
         target[length] = '\0';
         char joined[PATH_MAX];
-        const int folder = target[0] == '/' ? 0 : static_cast<int>(folder_length(path));
+        const int folder =
+            portable::is_absolute_path(target) ? 0 : static_cast<int>(folder_length(path));
         const int size = std::snprintf(joined, sizeof joined, "%.*s%s", folder, path, target);
         if (size < 0 || size >= static_cast<int>(sizeof joined)) {
             return false;
@@ -64,14 +67,14 @@ bool follow_links(char (&path)[PATH_MAX]) {
 // A file that nobody may write was made read-only on purpose, and even a root player gets
 // it left alone; so is anything but a regular file, and a file this process may not write.
 bool must_be_left_alone(const char* path, struct stat& info, bool& exists) {
-    exists = ::stat(path, &info) == 0;
+    exists = portable::file_status(path, &info) == 0;
     if (!exists) {
         return false;
     }
     if (!S_ISREG(info.st_mode) || (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
         return true;
     }
-    return ::access(path, W_OK) != 0;
+    return !portable::can_write(path);
 }
 
 // Creates a fresh temporary file beside target under a name nothing else holds, so that no
@@ -79,11 +82,11 @@ bool must_be_left_alone(const char* path, struct stat& info, bool& exists) {
 int create_temporary(const FileWriteSteps& steps, const char* target, char (&temporary)[PATH_MAX]) {
     for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
         const int size = std::snprintf(temporary, sizeof temporary, "%s.%ld-%d.tmp", target,
-                                       static_cast<long>(::getpid()), attempt);
+                                       portable::process_id(), attempt);
         if (size < 0 || size >= static_cast<int>(sizeof temporary)) {
             return -1;
         }
-        const int descriptor = steps.open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int descriptor = steps.open(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
         if (descriptor >= 0 || errno != EEXIST) {
             return descriptor;
         }
@@ -98,15 +101,11 @@ void sync_folder_of(const char* path) {
     if (length > 0) {
         std::snprintf(folder, sizeof folder, "%.*s", static_cast<int>(length), path);
     }
-    const int descriptor = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        ::fsync(descriptor);
-        ::close(descriptor);
-    }
+    portable::sync_folder(folder);
 }
 
 int system_open(const char* path, int flags, unsigned mode) {
-    return ::open(path, flags, static_cast<mode_t>(mode));
+    return portable::open_file(path, flags, mode);
 }
 
 long system_write(int descriptor, const void* bytes, unsigned long size) {
@@ -116,7 +115,8 @@ long system_write(int descriptor, const void* bytes, unsigned long size) {
 }  // namespace
 
 const FileWriteSteps& system_file_write_steps() {
-    static const FileWriteSteps steps{system_open, system_write, ::fsync, std::rename};
+    static const FileWriteSteps steps{system_open, system_write, portable::flush_file,
+                                      portable::replace_file};
     return steps;
 }
 
@@ -146,14 +146,14 @@ bool write_file_safely_with(const char* path, const unsigned char* bytes, std::s
     bool complete = true;
     if (exists) {
         // The new file keeps the permissions the player gave the old one.
-        complete = ::fchmod(descriptor, old_file.st_mode & 07777) == 0;
+        complete = portable::set_permissions(descriptor, old_file.st_mode) == 0;
     }
     complete = complete && write_all(steps, descriptor, bytes, size);
     complete = complete && steps.flush(descriptor) == 0;
     complete = (::close(descriptor) == 0) && complete;
     complete = complete && steps.rename(temporary, target) == 0;
     if (!complete) {
-        ::unlink(temporary);
+        portable::remove_file(temporary);
         return false;
     }
     sync_folder_of(target);
@@ -161,9 +161,9 @@ bool write_file_safely_with(const char* path, const unsigned char* bytes, std::s
 }
 
 bool ensure_folder(const char* path) {
-    if (::mkdir(path, 0777) == 0) {
+    if (portable::make_folder(path, 0777) == 0) {
         return true;
     }
     struct stat info;
-    return errno == EEXIST && ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+    return errno == EEXIST && portable::file_status(path, &info) == 0 && S_ISDIR(info.st_mode);
 }

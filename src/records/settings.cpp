@@ -1,10 +1,8 @@
 #include "records/settings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstring>
 
+#include "platform/common/portable_file.h"
 #include "records/safe_write.h"
 
 namespace {
@@ -16,7 +14,7 @@ constexpr char kGhostOff[] = "ghost off\n";
 
 void load_settings(Settings& settings) {
     settings = Settings{};
-    const int descriptor = ::open(kGhostChoiceFile, O_RDONLY | O_NONBLOCK);
+    const int descriptor = portable::open_file(kGhostChoiceFile, O_RDONLY | O_NONBLOCK);
     if (descriptor < 0) {
         return;
     }

@@ -1,7 +1,6 @@
 #include "run/damage.h"
 
-#include <cmath>
-
+#include "run/death_sway.h"
 
 namespace {
 
@@ -81,8 +80,7 @@ void tick_damage_timers(PlayState& play) {
 }
 
 void death_motion(PlayState& play) {
-    // 3.1415 rather than pi: the sway's drift over the sequence depends on it.
-    play.hero_x += std::cos(play.death_timer * 3.1415 / 180.0 * 3.0);
+    play.hero_x += death_sway(play.death_timer);
     play.scroll_speed = 0.0;
     play.hero_y -= 1.0;
 }

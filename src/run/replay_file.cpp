@@ -1,13 +1,10 @@
 #include "run/replay_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 
 #include "platform/common/data_folder.h"
+#include "platform/common/portable_file.h"
 #include "records/safe_write.h"
 #include "run/run_state.h"
 
@@ -42,12 +39,12 @@ void replay_path(int stage, char* out, std::size_t size) {
 }
 
 bool hash_file(const char* path, std::uint64_t& hash) {
-    const int descriptor = ::open(path, O_RDONLY | O_NONBLOCK);
+    const int descriptor = portable::open_file(path, O_RDONLY | O_NONBLOCK);
     if (descriptor < 0) {
         return false;
     }
     struct stat info;
-    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (portable::descriptor_status(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(descriptor);
         return false;
     }
@@ -100,13 +97,13 @@ bool save_replay(const ReplayHeader& header, const RunInput* inputs, ReplayBytes
 
 ReplayCheck load_replay(const char* path, Replay& replay, ReplayBytes& scratch) {
     ReplayCheck check;
-    const int descriptor = ::open(path, O_RDONLY | O_NONBLOCK);
+    const int descriptor = portable::open_file(path, O_RDONLY | O_NONBLOCK);
     if (descriptor < 0) {
         check.error = errno == ENOENT ? ReplayError::Missing : ReplayError::Unreadable;
         return check;
     }
     struct stat info;
-    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (portable::descriptor_status(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(descriptor);
         check.error = ReplayError::Unreadable;
         return check;

@@ -1,13 +1,10 @@
 #include "script/script.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstring>
 
+#include "platform/common/portable_file.h"
 #include "run/controls.h"
 
 namespace {
@@ -227,8 +224,7 @@ bool ScriptReader::next(ScriptStep& step) {
 ParsedScript parse_script(const std::string& text) {
     ParsedScript script;
     // The same reader as the runner's, over the text in memory.
-    std::FILE* file =
-        text.empty() ? std::tmpfile() : fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
+    std::FILE* file = portable::memory_stream(text.data(), text.size());
     if (file == nullptr) {
         script.error_line = 1;
         script.error = "cannot read the text";
@@ -252,14 +248,14 @@ namespace {
 
 // Copies a stream that can be read only once into a temporary file, rewound.
 std::FILE* spool(int descriptor, std::string& why) {
-    std::FILE* copy = std::tmpfile();
+    std::FILE* copy = portable::temporary_stream();
     if (copy == nullptr) {
         why = std::strerror(errno);
         return nullptr;
     }
     char buffer[65536];
     for (;;) {
-        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        const long got = ::read(descriptor, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -289,13 +285,13 @@ std::FILE* open_script(const std::string& path, std::string& why) {
         return spool(STDIN_FILENO, why);
     }
     // Never wait in the open: a named pipe nobody writes reads as an empty script.
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int descriptor = portable::open_file(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (descriptor < 0) {
         why = std::strerror(errno);
         return nullptr;
     }
     struct stat info;
-    if (::fstat(descriptor, &info) != 0) {
+    if (portable::descriptor_status(descriptor, &info) != 0) {
         info.st_mode = 0;
     }
     if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) {
@@ -303,13 +299,13 @@ std::FILE* open_script(const std::string& path, std::string& why) {
         ::close(descriptor);
         return nullptr;
     }
-    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    portable::make_blocking(descriptor);
     if (S_ISFIFO(info.st_mode)) {
         std::FILE* copy = spool(descriptor, why);
         ::close(descriptor);
         return copy;
     }
-    std::FILE* file = ::fdopen(descriptor, "rb");
+    std::FILE* file = portable::stream_of(descriptor, "rb");
     if (file == nullptr) {
         why = std::strerror(errno);
         ::close(descriptor);

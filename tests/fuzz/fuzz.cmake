@@ -42,7 +42,7 @@ endif()
 
 foreach(target ${FUZZ_TARGETS})
   set(sources ${FUZZ_DIR}/${target}_target.cpp ${FUZZ_DIR}/fuzz_support.cpp
-    ${FUZZ_SOURCES_${target}})
+    ${FUZZ_SOURCES_${target}} ${CMAKE_SOURCE_DIR}/src/platform/common/portable_file.cpp)
 
   add_executable(replay_${target} ${sources} ${FUZZ_DIR}/replay_main.cpp)
   target_include_directories(replay_${target} PRIVATE

@@ -1,6 +1,5 @@
 // noruporan-sim: the game's own start-up and passes without a window or pacing, its input
 // taken from a script, with a JSON line of state per pass and pictures of chosen passes.
-#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
@@ -166,7 +165,7 @@ int main(int argc, char** argv) {
         const std::string hashes = command.state_hashes_path.empty()
                                        ? std::string()
                                        : from_start_folder(command.state_hashes_path);
-        if (!command.dir.empty() && chdir(command.dir.c_str()) != 0) {
+        if (!command.dir.empty() && portable::change_folder(command.dir.c_str()) != 0) {
             return refuse("cannot run in the folder " + quote_path(command.dir));
         }
         return check_replay(replay, hashes);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/common/portable_file.h"
 #include "run/replay_file.h"
 #include "run/replay_verify.h"
 #include "run/state_trail.h"
@@ -65,7 +66,7 @@ int check_replay(const std::string& path, const std::string& trail_path) {
     }
     if (!trail_path.empty()) {
         const std::string& trail = check->trail.trail;
-        std::FILE* file = std::fopen(trail_path.c_str(), "wb");
+        std::FILE* file = portable::open_stream(trail_path.c_str(), "wb");
         const bool written =
             file != nullptr && std::fwrite(trail.data(), 1, trail.size(), file) == trail.size();
         if (file == nullptr || std::fclose(file) != 0 || !written) {

@@ -2,20 +2,16 @@
 // after it has moved into the game's folder.
 #pragma once
 
-#include <limits.h>
-#include <unistd.h>
-
 #include <string>
+
+#include "platform/common/portable_file.h"
 
 // The path made absolute against the current folder; as it is when it already is absolute,
 // is empty, or the current folder cannot be read.
 inline std::string from_start_folder(const std::string& path) {
-    if (path.empty() || path[0] == '/') {
+    if (path.empty() || portable::is_absolute_path(path)) {
         return path;
     }
-    char folder[PATH_MAX];
-    if (getcwd(folder, sizeof folder) == nullptr) {
-        return path;
-    }
-    return std::string(folder) + "/" + path;
+    const std::string folder = portable::working_folder();
+    return folder.empty() ? path : folder + "/" + path;
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/common/portable_file.h"
+
 namespace {
 
 // The platform's own setting, like its window and sound state; the core never sees it.
@@ -22,7 +24,7 @@ bool SetDataFolder(const char* folder) {
 }
 
 const char* DataFilePath(const char* name, char* buffer, std::size_t size) {
-    if (name == nullptr || name[0] == '/' || data_folder[0] == '\0') {
+    if (name == nullptr || portable::is_absolute_path(name) || data_folder[0] == '\0') {
         return name;
     }
     const std::size_t folder_length = std::strlen(data_folder);

@@ -1,14 +1,12 @@
 // Line-by-line text file reading for stage files, on the C library alone so that the core
 // and its tests can read files without the multimedia backend. Relative names are found in
 // the data folder.
-#include <errno.h>
-#include <unistd.h>
-
 #include <cstdio>
 
-#include "platform/platform.h"
-#include "platform/common/regular_file.h"
 #include "platform/common/data_folder.h"
+#include "platform/common/portable_file.h"
+#include "platform/common/regular_file.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -37,12 +35,10 @@ OpenFile* file_of(int handle) {
 int next_byte(OpenFile& file) {
     if (file.position < file.window_start ||
         file.position >= file.window_start + file.window_length) {
-        ssize_t got = 0;
-        do {
-            got = ::pread(file.descriptor, file.window, sizeof file.window, file.position);
-        } while (got < 0 && errno == EINTR);
+        const long got =
+            portable::read_at(file.descriptor, file.window, sizeof file.window, file.position);
         file.window_start = file.position;
-        file.window_length = got > 0 ? static_cast<long>(got) : 0;
+        file.window_length = got > 0 ? got : 0;
         if (got <= 0) {
             return EOF;
         }

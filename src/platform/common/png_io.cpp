@@ -2,14 +2,12 @@
 // depth on reading and writes plain 8-bit, non-interlaced files.
 #include "platform/common/png_io.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
+#include "platform/common/portable_file.h"
 #include "platform/common/regular_file.h"
 
 namespace png_io {
@@ -36,7 +34,7 @@ bool fits(const png_image& image, const PictureLimits& limits) {
 // file at its start.
 bool chunks_lie_inside(std::FILE* file) {
     struct stat info;
-    if (::fstat(::fileno(file), &info) != 0) {
+    if (portable::descriptor_status(::fileno(file), &info) != 0) {
         return false;
     }
     const long long size = info.st_size;
@@ -66,18 +64,18 @@ bool chunks_lie_inside(std::FILE* file) {
 // Opens path for writing without waiting on a pipe, and only to replace a regular file.
 std::FILE* open_for_replacing(const char* path) {
     const int descriptor =
-        ::open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        portable::open_file(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666);
     if (descriptor < 0) {
         return nullptr;
     }
     struct stat info;
-    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) ||
-        ::ftruncate(descriptor, 0) != 0) {
+    if (portable::descriptor_status(descriptor, &info) != 0 || !S_ISREG(info.st_mode) ||
+        portable::set_length(descriptor, 0) != 0) {
         ::close(descriptor);
         return nullptr;
     }
-    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-    std::FILE* file = ::fdopen(descriptor, "wb");
+    portable::make_blocking(descriptor);
+    std::FILE* file = portable::stream_of(descriptor, "wb");
     if (file == nullptr) {
         ::close(descriptor);
     }

@@ -1,10 +1,8 @@
 #include "platform/common/regular_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+
+#include "platform/common/portable_file.h"
 
 namespace {
 
@@ -32,7 +30,7 @@ int open_regular_file(const char* path, OpenFailure* why) {
     // A look before the open spares devices the side effects some of them have on open;
     // the check after it closes the gap in which the name could have been swapped.
     struct stat before;
-    if (::stat(path, &before) != 0) {
+    if (portable::file_status(path, &before) != 0) {
         set(why, failure_of_errno(errno));
         return -1;
     }
@@ -41,14 +39,15 @@ int open_regular_file(const char* path, OpenFailure* why) {
         return -1;
     }
     // O_NONBLOCK: a pipe swapped in after the look still cannot hold the open.
-    const int descriptor = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int descriptor = portable::open_file(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (descriptor < 0) {
         set(why, failure_of_errno(errno));
         return -1;
     }
     struct stat after;
-    const OpenFailure opened =
-        ::fstat(descriptor, &after) != 0 ? OpenFailure::Unreadable : failure_of_mode(after.st_mode);
+    const OpenFailure opened = portable::descriptor_status(descriptor, &after) != 0
+                                   ? OpenFailure::Unreadable
+                                   : failure_of_mode(after.st_mode);
     if (opened != OpenFailure::None) {
         set(why, opened);
         ::close(descriptor);
@@ -56,10 +55,7 @@ int open_regular_file(const char* path, OpenFailure* why) {
     }
     // Reads of a regular file never wait anyway; plain blocking mode keeps the C library's
     // stream reads simple.
-    const int flags = ::fcntl(descriptor, F_GETFL);
-    if (flags >= 0) {
-        ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
-    }
+    portable::make_blocking(descriptor);
     return descriptor;
 }
 
@@ -68,7 +64,7 @@ std::FILE* fopen_regular_file(const char* path, OpenFailure* why) {
     if (descriptor < 0) {
         return nullptr;
     }
-    std::FILE* file = ::fdopen(descriptor, "rb");
+    std::FILE* file = portable::stream_of(descriptor, "rb");
     if (file == nullptr) {
         ::close(descriptor);
         set(why, OpenFailure::Unreadable);

@@ -1,10 +1,8 @@
 #include "platform/common/wav_check.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 
+#include "platform/common/portable_file.h"
 #include "platform/common/regular_file.h"
 
 namespace wav_check {
@@ -101,13 +99,13 @@ bool read_whole_file(const char* path, std::size_t max_bytes, std::vector<std::u
         return false;
     }
     struct stat info;
-    bool ok = ::fstat(descriptor, &info) == 0 && info.st_size >= 0 &&
+    bool ok = portable::descriptor_status(descriptor, &info) == 0 && info.st_size >= 0 &&
               static_cast<std::uint64_t>(info.st_size) <= max_bytes;
     if (ok) {
         bytes.resize(static_cast<std::size_t>(info.st_size));
         std::size_t done = 0;
         while (ok && done < bytes.size()) {
-            const ssize_t got = ::read(descriptor, bytes.data() + done, bytes.size() - done);
+            const long got = ::read(descriptor, bytes.data() + done, bytes.size() - done);
             ok = got > 0;
             done += ok ? static_cast<std::size_t>(got) : 0;
         }

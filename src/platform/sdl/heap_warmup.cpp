@@ -1,10 +1,10 @@
 #include "platform/sdl/heap_warmup.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <mutex>
 #include <vector>
+
+#include "platform/common/portable_file.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -59,7 +59,7 @@ void reserve(std::size_t bytes) {
 }
 
 void warm_and_free() {
-    const long page_size = sysconf(_SC_PAGESIZE);
+    const long page_size = portable::page_size();
     const std::size_t step = page_size > 0 ? static_cast<std::size_t>(page_size) : 4096;
     for (;;) {
         void* piece = nullptr;

@@ -4,6 +4,8 @@
 #include <time.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "platform/sdl/backend.h"
 #include "platform/sdl/frame_limiter.h"
@@ -21,11 +23,20 @@ class MonotonicClock : public PassClock {
     std::uint64_t now() override { return pass_stats::monotonic_ns(); }
     std::uint64_t frequency() override { return 1000000000; }
     void sleep_until(std::uint64_t deadline) override {
+#ifdef _WIN32
+        // MinGW's clock_nanosleep sleeps to an absolute time on the wall clock only: sleep
+        // what is left (SDL has set the system timer to whole milliseconds).
+        const std::uint64_t now = pass_stats::monotonic_ns();
+        if (deadline > now) {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(deadline - now));
+        }
+#else
         timespec until{};
         until.tv_sec = static_cast<time_t>(deadline / 1000000000);
         until.tv_nsec = static_cast<long>(deadline % 1000000000);
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
         }
+#endif
     }
 };
 

@@ -1,13 +1,12 @@
 // Reading, writing and checking the window settings file.
 #include "platform/sdl/window_settings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "platform/common/portable_file.h"
 
 namespace window_settings {
 
@@ -151,14 +150,14 @@ bool write_settings_file(const char* path, const char* temp_path, const WindowSe
     if (length == 0) {
         return false;
     }
-    const int file = ::open(temp_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int file = portable::open_file(temp_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (file < 0) {
         return false;
     }
-    const bool written = ::write(file, text, length) == static_cast<ssize_t>(length);
+    const bool written = ::write(file, text, length) == static_cast<long>(length);
     const bool closed = ::close(file) == 0;
-    if (!written || !closed || std::rename(temp_path, path) != 0) {
-        std::remove(temp_path);
+    if (!written || !closed || portable::replace_file(temp_path, path) != 0) {
+        portable::remove_file(temp_path);
         return false;
     }
     return true;
