@@ -31,10 +31,10 @@ void ask(GameState& game) {
 
     // The arrow stands left of the highlighted answer: x = 170 or 370.
     PrintTextWithFont(200 * menu.menu_cursor - 30, 220, assets.white, assets.font_menu, "→");
-    PrintTextWithFont(130, 180, assets.white, assets.font_menu,
-                      "データを消去してもよろしいですか？");
-    PrintTextWithFont(200, 220, assets.white, assets.font_menu, "はい");
-    PrintTextWithFont(400, 220, assets.white, assets.font_menu, "いいえ");
+    const Texts& texts = texts_of(game.language);
+    PrintTextWithFont(130, 180, assets.white, assets.font_menu, "%s", texts.erase_question);
+    PrintTextWithFont(200, 220, assets.white, assets.font_menu, "%s", texts.yes);
+    PrintTextWithFont(400, 220, assets.white, assets.font_menu, "%s", texts.no);
 
     const bool decided = fresh_press(menu.decide_latch, kDecide, game.pad);
     if (control_held(kCancel, game.pad) || (menu.menu_cursor == No && decided)) {
@@ -50,7 +50,8 @@ void show_erased(GameState& game) {
     MenuState& menu = game.menu;
 
     release_latch(menu.decide_latch, kDecide, game.pad);
-    PrintTextWithFont(180, 180, game.assets.white, game.assets.font_menu, "データが消去されました");
+    PrintTextWithFont(180, 180, game.assets.white, game.assets.font_menu, "%s",
+                      texts_of(game.language).erased);
     if (fresh_press(menu.decide_latch, kDecide, game.pad)) {
         menu.erase_phase = 0;
         back_to_title(game);

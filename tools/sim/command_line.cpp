@@ -33,7 +33,7 @@ bool parse_shot(const std::string& text, ShotRequest& shot) {
 
 const char* usage_text() {
     return "usage: noruporan-sim [--dir DIR] [--data-dir DIR] [--save-dir DIR] [--ghost] "
-           "[--trace FILE] [--shot N=FILE.png]... SCRIPT, or noruporan-sim [--dir DIR] "
+           "[--lang ja|en] [--trace FILE] [--shot N=FILE.png]... SCRIPT, or noruporan-sim [--dir DIR] "
            "[--state-hashes FILE] --replay FILE";
 }
 
@@ -49,7 +49,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
         const bool takes_value = argument == "--dir" || argument == "--data-dir" ||
                                  argument == "--save-dir" || argument == "--trace" ||
                                  argument == "--shot" || argument == "--replay" ||
-                                 argument == "--state-hashes";
+                                 argument == "--state-hashes" || argument == "--lang";
         if (takes_value) {
             if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
                 command.error = argument + " needs a value";
@@ -68,6 +68,12 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
                 command.replay_path = value;
             } else if (argument == "--state-hashes") {
                 command.state_hashes_path = value;
+            } else if (argument == "--lang") {
+                if (value != "ja" && value != "en") {
+                    command.error = "--lang takes ja or en, not " + quote_bytes(value, std::string::npos);
+                    return command;
+                }
+                command.language = value == "en" ? 1 : 0;
             } else {
                 ShotRequest shot;
                 if (!parse_shot(value, shot)) {

@@ -1,5 +1,5 @@
 // The runner's command line: noruporan-sim [--dir DIR] [--data-dir DIR] [--save-dir DIR]
-// [--ghost] [--trace FILE] [--shot N=FILE.png]... SCRIPT, or noruporan-sim [--dir DIR]
+// [--ghost] [--lang ja|en] [--trace FILE] [--shot N=FILE.png]... SCRIPT, or noruporan-sim [--dir DIR]
 // [--state-hashes FILE] --replay FILE
 #pragma once
 
@@ -21,6 +21,7 @@ struct CommandLine {
     std::vector<ShotRequest> shots;
     std::string script_path;        // "-": standard input; empty with --replay
     bool ghost = false;             // the ghost on, whatever the settings file says
+    int language = -1;              // --lang: 0 ja, 1 en; -1: the settings file's, else ja
     std::string replay_path;        // a replay to check instead of a script
     std::string state_hashes_path;  // with --replay: where the per-pass state hashes go
     std::string error;              // empty when the command line is usable

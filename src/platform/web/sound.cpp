@@ -66,6 +66,18 @@ void StartSound(int sound, int mode) {
     }
 }
 
+void SetSoundVolumes(int /*music*/, int /*effects*/) {
+    // The page plays every sound at the level it was recorded at.
+}
+
+void GetWindowChoice(int* scale, int* fullscreen) {
+    // The window is the browser's: the page fits the picture to it by itself.
+    *scale = 0;
+    *fullscreen = 0;
+}
+
+void SetWindowChoice(int /*scale*/, int /*fullscreen*/) {}
+
 void HaltSound(int sound) {
     const int id = id_of(sound);
     if (id != -1) {
