@@ -53,6 +53,7 @@ constexpr AssetFile kImages[] = {
     {&Assets::img_howto1_en, "picture/howtoplay1_en.png"},
     {&Assets::img_howto2_en, "picture/howtoplay2_en.png"},
     {&Assets::img_select_back_en, "picture/selectback_en.png"},
+    {&Assets::img_title_en, "picture/title_en.png"},
 };
 
 }  // namespace

@@ -9,10 +9,11 @@ namespace {
 
 enum Answer { Yes = 1, No = 2 };
 
-void draw_dimmed_title(const Assets& assets) {
+void draw_dimmed_title(const Assets& assets, Language language) {
     SetTint(200, 200, 200);
     DrawImagePivot(0, 0, 0, 0, 1.0, 0.0, assets.img_title_back);
-    DrawImagePivot(80, -50, 0, 0, 1.2, 0.0, assets.img_title);
+    DrawImagePivot(80, -50, 0, 0, 1.2, 0.0,
+                   language == Language::English ? assets.img_title_en : assets.img_title);
     SetTint(255, 255, 255);
 }
 
@@ -61,7 +62,7 @@ void show_erased(GameState& game) {
 }  // namespace
 
 void step_erase_records(GameState& game) {
-    draw_dimmed_title(game.assets);
+    draw_dimmed_title(game.assets, game.language);
     // The two phases are tested one after the other, so the pass that erases already draws
     // the message over the question; the decide that erased is still latched there.
     if (game.menu.erase_phase == 0) {

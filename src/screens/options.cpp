@@ -112,7 +112,7 @@ void step_value(GameState& game, int row, int move) {
             if (scale >= 1) {
                 const int next = scale + move < 1 ? 1 : scale + move > kLargestScale ? kLargestScale
                                                                                       : scale + move;
-                SetWindowChoice(next, 0);
+                SetWindowChoice(next, fullscreen);
             }
             break;
         case FullscreenRow:
@@ -179,16 +179,15 @@ void take_binding(GameState& game) {
         }
         bound = bind_pad_button(game.options, static_cast<PadAction>(row - FirstPadRow), button);
     }
+    // Whatever was pressed must be let go before anything more is read: the menu after a
+    // choice, the next key or button after a refusal.
     if (bound) {
         keep_options(game);
         StartSound(game.assets.snd_move, kSoundOnce);
         screen.refused = 0;
+        screen.waiting = WaitSettle;
     } else {
         screen.refused = kRefusedPasses;
-    }
-    // Whatever was pressed must be let go before the menu reads it.
-    screen.waiting = bound ? WaitSettle : screen.waiting;
-    if (!bound) {
         screen.waiting = screen.waiting == WaitKey ? WaitRefusedKey : WaitRefusedButton;
     }
 }
@@ -241,7 +240,7 @@ void draw_options(const GameState& game) {
     const Assets& assets = game.assets;
     const OptionsMenu& screen = game.options_menu;
     const Texts& texts = texts_of(game.language);
-    SetTint(120, 120, 120);
+    SetTint(90, 90, 90);
     DrawImagePivot(0, 0, 0, 0, 1.0, 0.0, assets.img_title_back);
     SetTint(255, 255, 255);
 

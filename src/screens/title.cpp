@@ -17,7 +17,8 @@ void draw_title(const GameState& game) {
     const Assets& assets = game.assets;
     const Texts& texts = texts_of(game.language);
     DrawImagePivot(0, 0, 0, 0, 1.0, 0.0, assets.img_title_back);
-    DrawImagePivot(80, -50, 0, 0, 1.2, 0.0, assets.img_title);
+    DrawImagePivot(80, -50, 0, 0, 1.2, 0.0,
+                   game.language == Language::English ? assets.img_title_en : assets.img_title);
     DrawImagePivot(500, 290, 0, 0, 1.0, 0.0, assets.img_penguin);
     DrawImagePivot(game.menu.title_run_x, 270, 16, 16, 1.0, 0.0, assets.img_hero);
 

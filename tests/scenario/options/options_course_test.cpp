@@ -110,11 +110,12 @@ TEST(OptionsCourse, ChoicesSurviveARestartAndADamagedRowFallsBackAlone) {
         game.run(1, HeldInput{{kF2}});
         game.run(1);
         ASSERT_EQ(game.state().scene, Scene::Options);
+        // Each press held two passes: a press seen for one pass moves twice.
         for (int i = 0; i < 15; ++i) {
-            game.run(1, HeldInput{{Key::Down}});
+            game.run(2, HeldInput{{Key::Down}});
             game.run(1);
         }
-        game.run(1, HeldInput{{Key::Left}});
+        game.run(2, HeldInput{{Key::Left}});
         game.run(1);
         EXPECT_EQ(game.state().options.effects, 9);
     }
