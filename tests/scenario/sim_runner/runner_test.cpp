@@ -604,7 +604,7 @@ TEST_F(EnglishScreens, EveryScreenMatchesItsReferenceShot) {
         {"erased", "menus.txt", 28},        {"options", "menus.txt", 35},
         {"stage-select", "menus.txt", 41},  {"countdown", "menus.txt", 102},
         {"run", "menus.txt", 283},          {"pause", "menus.txt", 287},
-        {"stage-clear", "stage1", 1980},
+        {"stage-clear", "stage1", 1945},
     };
     copy_assets_into_game_folder();
     for (const Shot& shot : shots) {

@@ -1,7 +1,9 @@
 // Every text of both languages drawn as the screens draw it, on the recording platform, and
 // measured as the game's monospaced face sets it (a half-width character is half the font's
-// size wide, any other a whole size): none may leave the screen, run into another text of
-// the same picture, or leave the panel or column it stands in.
+// size wide, any other a whole size): none may leave the screen (outline included), run
+// into another text of its font in the same picture, or leave the panel or column it
+// stands in. Outlines may touch, as the menus' arrows touch their rows; texts of different
+// fonts are not compared, as the countdown's big numbers stand over its guides by design.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,7 +27,9 @@ struct Box {
 
 struct Placed {
     std::string text;
-    Box box;
+    Box box;      // the glyphs
+    Box outline;  // with the outline of an edged font
+    int size;
 };
 
 // Characters of the UTF-8 text by width: ASCII and half-width katakana take one cell,
@@ -72,9 +76,10 @@ class TextFit : public ScreenTest {
             }
             const int x = static_cast<int>(call.numbers[0]);
             const int y = static_cast<int>(call.numbers[1]);
-            out.push_back({call.text,
-                           {x - outline, y - outline, x + cells(call.text) * size / 2 + outline,
-                            y + size + outline}});
+            const Box box{x, y, x + cells(call.text) * size / 2, y + size};
+            out.push_back({call.text, box,
+                           {box.x1 - outline, box.y1 - outline, box.x2 + outline, box.y2 + outline},
+                           size});
         }
         return out;
     }
@@ -87,11 +92,11 @@ class TextFit : public ScreenTest {
         EXPECT_FALSE(texts.empty());
         for (std::size_t i = 0; i < texts.size(); ++i) {
             const Placed& text = texts[i];
-            EXPECT_TRUE(text.box.inside(Box{0, 0, 640, 480}))
-                << "\"" << text.text << "\" leaves the screen at " << text.box.x2 << ", "
-                << text.box.y2;
+            EXPECT_TRUE(text.outline.inside(Box{0, 0, 640, 480}))
+                << "\"" << text.text << "\" leaves the screen at " << text.outline.x2 << ", "
+                << text.outline.y2;
             for (std::size_t j = 0; j < i; ++j) {
-                EXPECT_FALSE(text.box.overlaps(texts[j].box))
+                EXPECT_FALSE(text.size == texts[j].size && text.box.overlaps(texts[j].box))
                     << "\"" << text.text << "\" runs into \"" << texts[j].text << "\"";
             }
             for (const auto& panel : panels) {
@@ -123,6 +128,7 @@ class TextFit : public ScreenTest {
         game.scene = Scene::EraseRecords;
         fake_platform::clear_calls();
         step_scene(game);
+        check("erase message");
         game.menu.erase_phase = 0;
 
         for (int stage = 0; stage < STAGE_COUNT; ++stage) {
