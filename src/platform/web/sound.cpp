@@ -22,6 +22,9 @@ EM_JS(void, js_start_sound, (int id, int loop), {
 EM_JS(void, js_halt_sound, (int id), {
     Module.nrp.haltSound(id);
 });
+EM_JS(void, js_set_volumes, (int music, int effects), {
+    Module.nrp.setVolumes(music, effects);
+});
 // clang-format on
 
 namespace {
@@ -66,8 +69,9 @@ void StartSound(int sound, int mode) {
     }
 }
 
-void SetSoundVolumes(int /*music*/, int /*effects*/) {
-    // The page plays every sound at the level it was recorded at.
+void SetSoundVolumes(int music, int effects) {
+    js_set_volumes(music < 0 ? 0 : music > 10 ? 10 : music,
+                   effects < 0 ? 0 : effects > 10 ? 10 : effects);
 }
 
 void GetWindowChoice(int* scale, int* fullscreen) {

@@ -50,7 +50,7 @@ void into_the_run(Game& game, int decide_key) {
     game.run(30);  // landed and let go
 }
 
-TEST(OptionsCourse, ARoundKeyActsForItsActionInTheMenusAndTheRunAndTheOldKeyDoesNot) {
+TEST(OptionsCourse, AReboundKeyActsForItsActionInTheMenusAndTheRunAndTheOldKeyDoesNot) {
     struct Case {
         const char* name;
         const char* settings;

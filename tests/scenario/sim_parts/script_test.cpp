@@ -112,7 +112,7 @@ TEST(Script, ErrorsNameTheFirstBadLine) {
         {"Z\n", 1, "bad COUNT"},
         {"2147483648\n", 1, "bad COUNT"},
         {"99999999999999999999\n", 1, "bad COUNT"},
-        {"1 Z\n# fine\n2 Q\n", 3, "unknown token \"Q\""},
+        {"1 Z\n# fine\n2 QQ\n", 3, "unknown token \"QQ\""},
         {"1 z\n", 1, "unknown token \"z\""},
         {"1 ENTER\n", 1, "unknown token \"ENTER\""},
         {"1 Esc\n", 1, "unknown token \"Esc\""},
