@@ -178,6 +178,9 @@ void load_options(Options& options) {
 }
 
 std::size_t format_options(const Options& options, char* buffer, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
     std::size_t length = 0;
     auto add = [&](const char* format, const char* name, int value) {
         if (length >= size) {
@@ -219,6 +222,9 @@ bool save_options(const Options& options) {
     }
     const std::size_t start = section_start(text, static_cast<std::size_t>(kept));
     std::size_t length = start == std::string::npos ? static_cast<std::size_t>(kept) : start;
+    if (length + 1 >= sizeof text) {
+        return false;  // no room left for the section: the file is not one of ours
+    }
     if (length > 0 && text[length - 1] != '\n') {
         text[length++] = '\n';
     }

@@ -128,4 +128,17 @@ TEST(OptionsFile, NoFileMeansTheDefaultsAndSavingMakesOne) {
     EXPECT_EQ(loaded.effects, 5);
 }
 
+TEST(OptionsFile, AFileTooLongToBeASettingsFileIsLeftAsItWas) {
+    test_support::ScratchFolder folder("options", test_support::Enter::Yes);
+    const std::string long_text(6000, '#');
+    {
+        std::ofstream out(kOptionsFile, std::ios::binary);
+        out << long_text;
+    }
+    Options options;
+    options.music = 3;
+    EXPECT_FALSE(save_options(options));
+    EXPECT_EQ(file_text(kOptionsFile), long_text);
+}
+
 }  // namespace
