@@ -152,6 +152,33 @@ TEST_F(WindowTest, EachSoundHasThreeVoicesUsedInTurnAndHaltStopsThemAll) {
     EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
+TEST_F(WindowTest, TheOptionsWindowChoiceSizesTheWindowAndSwitchesFullscreen) {
+    SDL_Window* window = the_window();
+    ASSERT_NE(window, nullptr);
+    SetWindowChoice(3, 0);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    EXPECT_EQ(width, 1920);
+    EXPECT_EQ(height, 1440);
+    int scale = 0;
+    int fullscreen = -1;
+    GetWindowChoice(&scale, &fullscreen);
+    EXPECT_EQ(scale, 3);
+    EXPECT_EQ(fullscreen, 0);
+
+    SetWindowChoice(0, 1);
+    GetWindowChoice(&scale, &fullscreen);
+    EXPECT_EQ(fullscreen, 1);
+    EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    EXPECT_EQ(scale, 3) << "the windowed scale is kept while fullscreen";
+
+    SetWindowChoice(0, 0);
+    GetWindowChoice(&scale, &fullscreen);
+    EXPECT_EQ(fullscreen, 0);
+    EXPECT_EQ(scale, 3);
+}
+
 class JoypadTest : public WindowTest {
   protected:
     // Plugs in a virtual pad and lets the backend see the device-added event.
