@@ -5,7 +5,7 @@
 file(GLOB PLATFORM_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/*.cpp)
 add_executable(test_platform ${PLATFORM_TEST_SOURCES})
 target_link_libraries(test_platform PRIVATE
-  noruporan_platform_sdl noruporan_test_scratch noruporan_test_png GTest::gtest_main)
+  noruporan_game noruporan_platform_sdl noruporan_test_scratch noruporan_test_png GTest::gtest_main)
 target_compile_definitions(test_platform PRIVATE
   FIXTURE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures/platform"
   NORUPORAN_GAME_PATH="$<TARGET_FILE:noruporan>")

@@ -1,10 +1,12 @@
 // The game's entry point: the command line, where its files live, the window, the assets,
 // then one pass per displayed frame.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "launch/locale_language.h"
 #include "game/assets.h"
 #include "frame/frame_loop.h"
 #include "game/game_state.h"
@@ -92,6 +94,9 @@ int main(int argc, char** argv) {
                    static_cast<int>(pictures.size()));
     // The state is large (the tile map alone is 24 KB), so it lives on the heap, made once.
     auto game = std::make_unique<GameState>();
+    game->language_asked = command.language;
+    game->language_default = language_from_index(
+        language_of_locale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
     if (start_up(*game) == -1) {
         return -1;
     }

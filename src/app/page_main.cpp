@@ -24,6 +24,11 @@
 EM_JS(void, js_store_save_file, (const char* name), {
     Module.nrp.storeSaveFile(UTF8ToString(name));
 });
+// 1 when the browser's language is not Japanese: the page then speaks English.
+EM_JS(int, js_browser_prefers_english, (), {
+    var language = (navigator.language || '').toLowerCase();
+    return language === '' || language.indexOf('ja') === 0 ? 0 : 1;
+});
 EM_JS(void, js_game_over, (), {
     Module.nrp.silence();
     Module.gameOver();
@@ -56,7 +61,7 @@ struct SaveFile {
     char name[64] = {};
     FileStamp stamp;
 };
-constexpr int kSaveFileCount = 2 + STAGE_COUNT;
+constexpr int kSaveFileCount = 3 + STAGE_COUNT;
 
 struct Page {
     std::unique_ptr<GameState> game = std::make_unique<GameState>();
@@ -87,8 +92,9 @@ void name_save_files() {
     std::snprintf(page->save_files[0].name, sizeof page->save_files[0].name, "%s", kRecordFile);
     std::snprintf(page->save_files[1].name, sizeof page->save_files[1].name, "%s",
                   kGhostChoiceFile);
+    std::snprintf(page->save_files[2].name, sizeof page->save_files[2].name, "%s", "settings.ini");
     for (int stage = 1; stage <= STAGE_COUNT; ++stage) {
-        SaveFile& file = page->save_files[1 + stage];
+        SaveFile& file = page->save_files[2 + stage];
         replay_path(stage, file.name, sizeof file.name);
     }
     for (SaveFile& file : page->save_files) {
@@ -175,6 +181,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_game_ended() {
 
 // Starts playing at 60 passes a second from the page's frame callback.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_play() {
+    // A player's page follows the browser's language until the options choose one; a
+    // scripted page stays in Japanese, as the runner it is compared with.
+    if (page->game->options.language < 0) {
+        page->game->language =
+            js_browser_prefers_english() != 0 ? Language::English : Language::Japanese;
+    }
     emscripten_request_animation_frame_loop(on_frame, nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "frame/frame_loop.h"
 
 #include "game/game_state.h"
+#include "game/bindings.h"
 #include "game/input.h"
 #include "platform/platform.h"
 #include "world/geometry.h"
@@ -46,13 +47,23 @@ void enter_title(GameState& game) {
     game.scene = Scene::Title;
     load_records(game.records);
     load_settings(game.settings);
+    load_options(game.options);
+    game.language = game.language_asked >= 0  ? language_from_index(game.language_asked)
+                    : game.options.language >= 0 ? language_from_index(game.options.language)
+                                                 : game.language_default;
+    build_key_map(game.options, game.key_map);
+    SetKeyMap(game.key_map);
+    if (game.options.music != kLoudest || game.options.effects != kLoudest) {
+        SetSoundVolumes(game.options.music, game.options.effects);
+    }
     StartSound(game.assets.snd_title, kSoundLoop);
 }
 
 PassEnd run_pass(GameState& game, PassHooks& hooks, Presenting presenting) {
     hooks.before_pass();
     ClearTarget();
-    game.pad = ReadPadBits(1);
+    game.physical_pad = ReadPadBits(1);
+    game.pad = map_pad_bits(game.physical_pad, game.options);
     step_scene(game);
     hooks.after_step(game);
     const PassEnd end = finish_pass(game);

@@ -49,6 +49,11 @@ constexpr AssetFile kImages[] = {
     {&Assets::img_hp, "picture/hp.png"},
     {&Assets::img_howto1, "picture/howtoplay1.png"},
     {&Assets::img_howto2, "picture/howtoplay2.png"},
+    // Last, so the handles above keep their numbers.
+    {&Assets::img_howto1_en, "picture/howtoplay1_en.png"},
+    {&Assets::img_howto2_en, "picture/howtoplay2_en.png"},
+    {&Assets::img_select_back_en, "picture/selectback_en.png"},
+    {&Assets::img_title_en, "picture/title_en.png"},
 };
 
 }  // namespace

@@ -23,6 +23,10 @@ struct Assets {
     int img_hp = -1;           // one hit point on the HUD
     int img_howto1 = -1;       // how to play, page 1
     int img_howto2 = -1;       // how to play, page 2
+    int img_howto1_en = -1;    // the same pages in English
+    int img_howto2_en = -1;
+    int img_select_back_en = -1;  // the stage select's backdrop in English
+    int img_title_en = -1;        // the logo with its English line
     int snd_title = -1;        // title and menus, looped
     int snd_stage = -1;        // a run, looped
     int snd_dead = -1;         // the hero falls

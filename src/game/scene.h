@@ -1,4 +1,4 @@
-// The nine screens of the game and the dispatch to the step of the current one.
+// The screens of the game and the dispatch to the step of the current one.
 #pragma once
 
 // The screens by number. The numbers are fixed: the runner's trace writes them.
@@ -12,10 +12,11 @@ enum class Scene : int {
     EraseRecords = 7,
     HowToPlay = 8,
     Pause = 9,
+    Options = 10,  // the player's keys, pad, sound levels and window
 };
 
 struct GameState;
 
-// Runs the step of the scene named by game.scene, and nothing else; a value outside 1..9
+// Runs the step of the scene named by game.scene, and nothing else; a value outside 1..10
 // runs no step.
 void step_scene(GameState& game);

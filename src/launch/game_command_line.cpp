@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "launch/locale_language.h"
 #include "launch/option_table.h"
 
 namespace {
@@ -46,6 +47,15 @@ const OptionRow<GameCommandLine> kOptions[] = {
                     "\"";
          }
          command.window_scale = value[0] - '0';
+         return std::string();
+     }},
+    {"--lang", "ja|en", "show every text in Japanese or English (the default follows the locale)",
+     [](GameCommandLine& command, const std::string& value) {
+         const int language = language_of_option(value);
+         if (language < 0) {
+             return std::string("--lang takes ja or en, not \"") + value + "\"";
+         }
+         command.language = language;
          return std::string();
      }},
     {"--stats", nullptr, "print how the game ran (rate, CPU, start-up) when it ends",

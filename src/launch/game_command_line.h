@@ -19,6 +19,7 @@ struct GameCommandLine {
     bool fullscreen = false;   // --fullscreen: start in borderless fullscreen
     int window_scale = 0;      // --window-scale N (1 to 8); 0 when not given
     bool print_stats = false;  // --stats: the run's pacing figures on standard error at exit
+    int language = -1;         // --lang: 0 ja, 1 en; -1 when not given (settings, then locale)
     std::string error;         // for Refuse: one line naming the option or argument
 };
 

@@ -103,6 +103,23 @@ void HaltSound(int sound);
 int IsKeyDown(int scan_code);
 // The bits of joypad `number` (only 1 is supported); 0 when no joypad is attached.
 int ReadPadBits(int number);
+// The player's own keys: from now on IsKeyDown(code) answers for the key map[code] (codes
+// 0..255; the table is copied). Null: every key is itself again.
+void SetKeyMap(const unsigned char* map);
+// 1 while the key with this scan code itself is held, whatever the key map says.
+int IsPhysicalKeyDown(int scan_code);
+
+// --- Sound levels and the window --------------------------------------------------------
+
+// Levels 0..10 of the looping sounds (the music) and of the sounds played once (the
+// effects), applied at once to what plays; 10, the start value, is the sound as recorded.
+void SetSoundVolumes(int music, int effects);
+// The window's whole-number scale (0 where the platform has no window of its own) and
+// whether it is fullscreen.
+void GetWindowChoice(int* scale, int* fullscreen);
+// Shows the window at this whole-number scale (1..8; 0 keeps the size) and fullscreen or
+// not, as the fullscreen key and the command line's scale do; kept as they keep it.
+void SetWindowChoice(int scale, int fullscreen);
 
 // --- Text files read line by line -------------------------------------------------------
 

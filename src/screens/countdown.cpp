@@ -14,30 +14,26 @@ namespace {
 constexpr int kGuidesRestFrom = 30;
 constexpr int kEndAfter = kCountdownPasses - 1;  // the last pass shows no number
 
-const char* const kSlowColumn[] = {"速", "度", "Ｄ", "Ｏ", "Ｗ", "Ｎ"};
-const char* const kFastColumn[] = {"速", "度", "Ｕ", "Ｐ"};
-
 // A guide: a full-height line and, beside it, a column of single characters.
-template <int N>
-void draw_guide(int line_x, int text_x, const char* const (&column)[N], Color blue) {
+void draw_guide(int line_x, int text_x, const char* const* column, int length, Color blue) {
     DrawSegment(line_x, 0, line_x, SCREEN_HEIGHT, blue);
-    for (int i = 0; i < N; ++i) {
+    for (int i = 0; i < length; ++i) {
         PutText(text_x, 200 + 20 * i, column[i], blue);
     }
 }
 
 // The left guide marks where the scroll slows down, the right one where it speeds up.
-void draw_guides(int t) {
+void draw_guides(int t, const Texts& texts) {
     const Color blue = MakeColor(0, 0, 255);
     if (t < kGuidesRestFrom) {
-        draw_guide(20 + 4 * t, 4 * t, kSlowColumn, blue);
-        draw_guide(10 * (64 - t), 10 * (64 - t), kFastColumn, blue);
+        draw_guide(20 + 4 * t, 4 * t, texts.slow_column, texts.slow_length, blue);
+        draw_guide(10 * (64 - t), 10 * (64 - t), texts.fast_column, texts.fast_length, blue);
         return;
     }
     // SetBlend clamps the value: opaque up to frame 120, gone from frame 146.
     SetBlend(1, 1455 - 10 * t);
-    draw_guide(150, 130, kSlowColumn, blue);
-    draw_guide(320, 322, kFastColumn, blue);
+    draw_guide(150, 130, texts.slow_column, texts.slow_length, blue);
+    draw_guide(320, 322, texts.fast_column, texts.fast_length, blue);
     SetBlend(0, 0);
 }
 
@@ -71,7 +67,7 @@ void step_countdown(GameState& game) {
     draw_hp_icons(play, assets);
     draw_race_clock(play, assets);
 
-    draw_guides(t);
+    draw_guides(t, texts_of(game.language));
     draw_number(t, assets.font_count);
 
     if (t == 1 || t == 60 || t == 120) {

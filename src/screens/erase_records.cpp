@@ -9,10 +9,11 @@ namespace {
 
 enum Answer { Yes = 1, No = 2 };
 
-void draw_dimmed_title(const Assets& assets) {
+void draw_dimmed_title(const Assets& assets, Language language) {
     SetTint(200, 200, 200);
     DrawImagePivot(0, 0, 0, 0, 1.0, 0.0, assets.img_title_back);
-    DrawImagePivot(80, -50, 0, 0, 1.2, 0.0, assets.img_title);
+    DrawImagePivot(80, -50, 0, 0, 1.2, 0.0,
+                   language == Language::English ? assets.img_title_en : assets.img_title);
     SetTint(255, 255, 255);
 }
 
@@ -31,10 +32,10 @@ void ask(GameState& game) {
 
     // The arrow stands left of the highlighted answer: x = 170 or 370.
     PrintTextWithFont(200 * menu.menu_cursor - 30, 220, assets.white, assets.font_menu, "→");
-    PrintTextWithFont(130, 180, assets.white, assets.font_menu,
-                      "データを消去してもよろしいですか？");
-    PrintTextWithFont(200, 220, assets.white, assets.font_menu, "はい");
-    PrintTextWithFont(400, 220, assets.white, assets.font_menu, "いいえ");
+    const Texts& texts = texts_of(game.language);
+    PrintTextWithFont(130, 180, assets.white, assets.font_menu, "%s", texts.erase_question);
+    PrintTextWithFont(200, 220, assets.white, assets.font_menu, "%s", texts.yes);
+    PrintTextWithFont(400, 220, assets.white, assets.font_menu, "%s", texts.no);
 
     const bool decided = fresh_press(menu.decide_latch, kDecide, game.pad);
     if (control_held(kCancel, game.pad) || (menu.menu_cursor == No && decided)) {
@@ -50,7 +51,8 @@ void show_erased(GameState& game) {
     MenuState& menu = game.menu;
 
     release_latch(menu.decide_latch, kDecide, game.pad);
-    PrintTextWithFont(180, 180, game.assets.white, game.assets.font_menu, "データが消去されました");
+    PrintTextWithFont(180, 180, game.assets.white, game.assets.font_menu, "%s",
+                      texts_of(game.language).erased);
     if (fresh_press(menu.decide_latch, kDecide, game.pad)) {
         menu.erase_phase = 0;
         back_to_title(game);
@@ -60,7 +62,7 @@ void show_erased(GameState& game) {
 }  // namespace
 
 void step_erase_records(GameState& game) {
-    draw_dimmed_title(game.assets);
+    draw_dimmed_title(game.assets, game.language);
     // The two phases are tested one after the other, so the pass that erases already draws
     // the message over the question; the decide that erased is still latched there.
     if (game.menu.erase_phase == 0) {

@@ -14,10 +14,11 @@ void step_how_to_play(GameState& game) {
     MenuState& menu = game.menu;
 
     // The page is drawn before the input is read, so a turn shows from the next pass.
+    const bool english = game.language == Language::English;
     if (menu.help_page == 1) {
-        DrawImageAt(0, 0, game.assets.img_howto1);
+        DrawImageAt(0, 0, english ? game.assets.img_howto1_en : game.assets.img_howto1);
     } else if (menu.help_page == 2) {
-        DrawImageAt(0, 0, game.assets.img_howto2);
+        DrawImageAt(0, 0, english ? game.assets.img_howto2_en : game.assets.img_howto2);
     }
 
     release_latch(menu.decide_latch, kDecide, game.pad);

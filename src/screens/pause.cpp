@@ -24,9 +24,10 @@ void draw_rows(const GameState& game) {
     const Assets& assets = game.assets;
     // Rows are 30 pixels apart from y = 180; the arrow follows the cursor.
     PrintTextWithFont(110, 30 * (game.menu.menu_cursor + 5), assets.white, assets.font_menu, "→");
-    PrintTextWithFont(130, 180, assets.white, assets.font_menu, "つづける");
-    PrintTextWithFont(130, 210, assets.white, assets.font_menu, "はじめからやりなおす");
-    PrintTextWithFont(130, 240, assets.white, assets.font_menu, "やめる");
+    const Texts& texts = texts_of(game.language);
+    PrintTextWithFont(130, 180, assets.white, assets.font_menu, "%s", texts.resume);
+    PrintTextWithFont(130, 210, assets.white, assets.font_menu, "%s", texts.restart);
+    PrintTextWithFont(130, 240, assets.white, assets.font_menu, "%s", texts.pause_quit);
 }
 
 // Every way out leaves the run's buttons latched, so a button still held from the menu

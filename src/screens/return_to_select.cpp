@@ -16,7 +16,7 @@ void step_return_to_select(GameState& game) {
     MenuState& menu = game.menu;
 
     draw_select_screen(game.assets, menu, game.records, AllClearLine::Off,
-                       ghost_line(game.settings));
+                       ghost_line(game.settings), game.language);
 
     menu.fade_timer += 1;
     if (menu.fade_timer == 1) {

@@ -33,6 +33,9 @@ void step_scene(GameState& game) {
         case Scene::Pause:
             step_pause(game);
             break;
+        case Scene::Options:
+            step_options(game);
+            break;
         default:
             // No transition produces another value; the pass simply shows black.
             break;

@@ -22,3 +22,8 @@ void step_countdown(GameState& game);
 void step_stage_clear(GameState& game);
 // The pause menu over the dimmed stage.
 void step_pause(GameState& game);
+// The player's keys, pad, sound levels and window.
+void step_options(GameState& game);
+// On the title and the stage select: F2 or the pad's Back opens the options screen, which
+// comes back to this scene. True when it did (the caller's step goes on as it was).
+bool open_options_on_press(GameState& game);

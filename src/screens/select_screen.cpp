@@ -33,24 +33,26 @@ GhostLine ghost_line(const Settings& settings) {
 }
 
 void draw_select_screen(const Assets& assets, const MenuState& menu, const RecordTable& records,
-                        AllClearLine all_clear_line, GhostLine ghost) {
-    DrawImageAt(0, 0, assets.img_select_back);
+                        AllClearLine all_clear_line, GhostLine ghost, Language language) {
+    const Texts& texts = texts_of(language);
+    DrawImageAt(0, 0,
+                language == Language::English ? assets.img_select_back_en : assets.img_select_back);
 
     const int stage = menu.selected_stage;
     if (stage >= 1 && stage <= STAGE_COUNT) {
         const int i = stage - 1;
-        PrintText(230, 80, assets.gray, "クリアタイム %d:%d.%d", records.best_minutes[i],
+        PrintText(230, 80, assets.gray, "%s %d:%d.%d", texts.clear_time, records.best_minutes[i],
                   records.best_seconds[i], records.best_tenths[i]);
     }
 
     for (int i = 0; i < STAGE_COUNT; ++i) {
         if (records.cleared[i] == 1) {
-            PrintText(column_x(i), 250, assets.gray, "クリア!");
+            PrintText(column_x(i), 250, assets.gray, "%s", texts.cleared);
         }
     }
 
     if (all_clear_line == AllClearLine::On && all_cleared(records)) {
-        PrintText(150, 280, assets.gray, "全ステージクリア!　Thank you for playing!");
+        PrintText(150, 280, assets.gray, "%s", texts.all_cleared);
     }
 
     for (int i = 0; i < STAGE_COUNT; ++i) {
@@ -71,6 +73,6 @@ void draw_select_screen(const Assets& assets, const MenuState& menu, const Recor
     DrawImagePivot(stage * 200 - 80, 200, 32, 32, 0.8, 0.0, assets.img_pointer);
 
     if (ghost == GhostLine::On) {
-        PrintText(kGhostLineX, kGhostLineY, assets.gray, "ゴースト ON");
+        PrintText(kGhostLineX, kGhostLineY, assets.gray, "%s", texts.ghost_on);
     }
 }

@@ -3,6 +3,7 @@
 
 #include "game/assets.h"
 #include "game/input.h"
+#include "game/texts.h"
 #include "records/records.h"
 #include "records/settings.h"
 
@@ -17,5 +18,7 @@ GhostLine ghost_line(const Settings& settings);
 
 // Background, best time of the selected stage, cleared marks, icons, labels, the cannon
 // aimed at the selected icon, and the pointer on it; the ghost line while it is on.
+// Its words, and its backdrop's, are in the language given.
 void draw_select_screen(const Assets& assets, const MenuState& menu, const RecordTable& records,
-                        AllClearLine all_clear_line, GhostLine ghost = GhostLine::Off);
+                        AllClearLine all_clear_line, GhostLine ghost = GhostLine::Off,
+                        Language language = Language::Japanese);

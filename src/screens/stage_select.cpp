@@ -1,6 +1,7 @@
 // Choosing a stage: left and right move the pointer, decide starts the countdown, cancel
 // goes back to the title.
 #include "game/game_state.h"
+#include "game/bindings.h"
 #include "game/input.h"
 #include "platform/platform.h"
 #include "screens/run_replays.h"
@@ -13,7 +14,7 @@ namespace {
 // G turns the ghost on and off, once per press; the choice is kept at once, and a failed
 // write only means it is not kept.
 void toggle_ghost_on_key(GameState& game) {
-    if (IsKeyDown(Key::G) == 0) {
+    if (IsKeyDown(Key::G) == 0 && (game.pad & kPadGhostBit) == 0) {
         game.ghost_latch = 0;
         return;
     }
@@ -61,5 +62,10 @@ void step_stage_select(GameState& game) {
         menu.stage_step = 0;
     }
 
-    draw_select_screen(assets, menu, game.records, AllClearLine::On, ghost_line(game.settings));
+    if (game.scene == Scene::StageSelect) {
+        open_options_on_press(game);
+    }
+
+    draw_select_screen(assets, menu, game.records, AllClearLine::On, ghost_line(game.settings),
+                       game.language);
 }

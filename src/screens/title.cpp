@@ -15,16 +15,27 @@ enum TitleRow { PlayRow = 1, HelpRow = 2, QuitRow = 3 };
 
 void draw_title(const GameState& game) {
     const Assets& assets = game.assets;
+    const Texts& texts = texts_of(game.language);
     DrawImagePivot(0, 0, 0, 0, 1.0, 0.0, assets.img_title_back);
-    DrawImagePivot(80, -50, 0, 0, 1.2, 0.0, assets.img_title);
+    DrawImagePivot(80, -50, 0, 0, 1.2, 0.0,
+                   game.language == Language::English ? assets.img_title_en : assets.img_title);
     DrawImagePivot(500, 290, 0, 0, 1.0, 0.0, assets.img_penguin);
     DrawImagePivot(game.menu.title_run_x, 270, 16, 16, 1.0, 0.0, assets.img_hero);
 
     // Rows are 30 pixels apart from y = 330; the arrow follows the cursor.
     PrintTextWithFont(240, 30 * (game.menu.menu_cursor + 10), assets.white, assets.font_menu, "→");
-    PrintTextWithFont(290, 330, assets.white, assets.font_menu, "あそぶ");
-    PrintTextWithFont(275, 360, assets.white, assets.font_menu, "あそびかた");
-    PrintTextWithFont(290, 390, assets.white, assets.font_menu, "やめる");
+    if (game.language == Language::Japanese) {
+        PrintTextWithFont(290, 330, assets.white, assets.font_menu, "%s", texts.play);
+        PrintTextWithFont(275, 360, assets.white, assets.font_menu, "%s", texts.how_to_play);
+        PrintTextWithFont(290, 390, assets.white, assets.font_menu, "%s", texts.quit);
+    } else {
+        // The Japanese rows are centred by hand; the English ones line up after the arrow.
+        PrintTextWithFont(270, 330, assets.white, assets.font_menu, "%s", texts.play);
+        PrintTextWithFont(270, 360, assets.white, assets.font_menu, "%s", texts.how_to_play);
+        PrintTextWithFont(270, 390, assets.white, assets.font_menu, "%s", texts.quit);
+    }
+    // The options are not a row of the menu: their key stands apart in a free corner.
+    PrintText(492, 456, assets.white, "%s", texts.options_hint);
 }
 
 }  // namespace
@@ -63,6 +74,10 @@ void step_title(GameState& game) {
     if (IsKeyDown(Key::D) != 0 && IsKeyDown(Key::S) != 0) {
         menu.menu_cursor = 2;  // the dialog opens on "いいえ"
         game.scene = Scene::EraseRecords;
+    }
+
+    if (game.scene == Scene::Title) {
+        open_options_on_press(game);
     }
 
     draw_title(game);

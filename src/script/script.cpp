@@ -18,6 +18,16 @@ constexpr KeyToken kKeyTokens[] = {
     {"ESC", Key::Escape}, {"1", Key::One},     {"S", Key::S},         {"D", Key::D},
     {"Z", Key::Z},        {"X", Key::X},       {"G", Key::G},         {"SPACE", Key::Space},
     {"UP", Key::Up},      {"LEFT", Key::Left}, {"RIGHT", Key::Right}, {"DOWN", Key::Down},
+    // The other keys a player may choose on the options screen.
+    {"Q", 16}, {"W", 17}, {"E", 18}, {"R", 19}, {"T", 20}, {"Y", 21},
+    {"U", 22}, {"I", 23}, {"O", 24}, {"P", 25}, {"A", 30}, {"F", 33},
+    {"H", 35}, {"J", 36}, {"K", 37}, {"L", 38}, {"C", 46}, {"V", 47},
+    {"B", 48}, {"N", 49}, {"M", 50}, {"2", 3}, {"3", 4}, {"4", 5},
+    {"5", 6}, {"6", 7}, {"7", 8}, {"8", 9}, {"9", 10}, {"0", 11},
+    {"F1", 59}, {"F2", 60}, {"F3", 61}, {"F4", 62}, {"F5", 63}, {"F6", 64},
+    {"F7", 65}, {"F8", 66}, {"F9", 67}, {"F10", 68}, {"F11", 87}, {"F12", 88},
+    {"ENTER", 28}, {"TAB", 15}, {"LSHIFT", 42}, {"RSHIFT", 54}, {"LCTRL", 29}, {"RCTRL", 157},
+    {"LALT", 56}, {"BACKSPACE", 14},
 };
 
 constexpr long long kLargestValue = 0x7fffffff;

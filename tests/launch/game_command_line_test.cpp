@@ -80,7 +80,7 @@ TEST(GameCommandLine, UsageAndHelpShowEveryOption) {
     const std::string usage = game_usage_line();
     EXPECT_EQ(usage,
               "usage: noruporan [--help] [--version] [--data-dir DIR] [--save-dir DIR] "
-              "[--fullscreen] [--window-scale N] [--stats]");
+              "[--fullscreen] [--window-scale N] [--lang ja|en] [--stats]");
     const std::string help = game_help_text();
     EXPECT_EQ(help.rfind(usage + "\n", 0), 0u) << help;
     for (const char* line :

@@ -56,6 +56,28 @@ TEST(WindowSettingsFile, WrittenFileReadsBackAndReplacesTheOldOneWithNothingLeft
     EXPECT_NE(file_text(path).find("window = 1500 1001\n"), std::string::npos);
 }
 
+TEST(WindowSettingsFile, TheGamesOwnSectionIsLeftToTheGameAndKeptByEveryWrite) {
+    const std::string folder = test_support::make_scratch_folder("noruporan-platform-test");
+    const std::string path = folder + "/settings.ini";
+    const std::string section = "[options]\nkey.jump = 30\nmusic = 4\n";
+    platform_test::write_text_file(path, "fullscreen = 1\nwindow = 800 600\n\n" + section);
+    // The section's rows are not the window's: the window's rows before it still count.
+    const window_settings::Reading reading = window_settings::read_settings_file(path);
+    EXPECT_EQ(reading.problem, "");
+    EXPECT_TRUE(reading.settings.fullscreen);
+    EXPECT_EQ(reading.settings.window_width, 800);
+    WindowSettings chosen;
+    chosen.window_width = 1280;
+    chosen.window_height = 960;
+    ASSERT_TRUE(
+        window_settings::write_settings_file(path.c_str(), (path + ".new").c_str(), chosen));
+    const std::string text = file_text(path);
+    EXPECT_NE(text.find("window = 1280 960\n"), std::string::npos) << text;
+    EXPECT_EQ(text.size() - text.find("[options]"), section.size()) << text;
+    EXPECT_EQ(text.substr(text.find("[options]")), section);
+    EXPECT_TRUE(window_settings::read_settings_file(path).settings == chosen);
+}
+
 TEST(WindowSettingsFile, NoKeptSizeIsWrittenSoThatItReadsBackAsNone) {
     const std::string folder = test_support::make_scratch_folder("noruporan-platform-test");
     const std::string path = folder + "/settings.ini";

@@ -8,7 +8,9 @@
 #include <string>
 #include <thread>
 
+#include "game/bindings.h"
 #include "platform/platform.h"
+#include "run/controls.h"
 #include "platform/platform_headless.h"
 #include "platform_test_support.h"
 
@@ -150,6 +152,33 @@ TEST_F(WindowTest, EachSoundHasThreeVoicesUsedInTurnAndHaltStopsThemAll) {
     EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
+TEST_F(WindowTest, TheOptionsWindowChoiceSizesTheWindowAndSwitchesFullscreen) {
+    SDL_Window* window = the_window();
+    ASSERT_NE(window, nullptr);
+    SetWindowChoice(3, 0);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    EXPECT_EQ(width, 1920);
+    EXPECT_EQ(height, 1440);
+    int scale = 0;
+    int fullscreen = -1;
+    GetWindowChoice(&scale, &fullscreen);
+    EXPECT_EQ(scale, 3);
+    EXPECT_EQ(fullscreen, 0);
+
+    SetWindowChoice(0, 1);
+    GetWindowChoice(&scale, &fullscreen);
+    EXPECT_EQ(fullscreen, 1);
+    EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    EXPECT_EQ(scale, 3) << "the windowed scale is kept while fullscreen";
+
+    SetWindowChoice(0, 0);
+    GetWindowChoice(&scale, &fullscreen);
+    EXPECT_EQ(fullscreen, 0);
+    EXPECT_EQ(scale, 3);
+}
+
 class JoypadTest : public WindowTest {
   protected:
     // Plugs in a virtual pad and lets the backend see the device-added event.
@@ -212,6 +241,38 @@ TEST_F(JoypadTest, ARawJoystickCountsItsButtonsInOrderAndAPadPluggedLaterTakesOv
     PumpMessages();
     EXPECT_EQ(ReadPadBits(1), 32);
     unplug(second);
+}
+
+TEST_F(JoypadTest, ThePlayersButtonsTurnIntoTheActionsBitsTheGameReads) {
+    SDL_Joystick* pad = plug_in(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15);
+    ASSERT_NE(pad, nullptr);
+    Options options;
+    ASSERT_TRUE(bind_pad_button(options, PadAction::Jump, 3));   // X
+    ASSERT_TRUE(bind_pad_button(options, PadAction::Ghost, 4));  // Y
+    struct Case {
+        int virtual_button;  // in SDL's virtual controller order: a, b, x, y, ...
+        int game_bits;       // what the game reads, stick apart
+    };
+    const Case cases[] = {
+        {0, 0},                           // A: jump's no more
+        {2, PadBit::Button1},             // X: jump
+        {3, kPadGhostBit},                // Y: the ghost
+        {1, PadBit::Button2},             // B: still charge
+        {8, PadBit::Button10},            // right-stick press: still pause
+        {4, kPadBackBit},                 // Back: the options, never an action
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.virtual_button);
+        SDL_JoystickSetVirtualButton(pad, c.virtual_button, 1);
+        PumpMessages();
+        const int game_bits = map_pad_bits(ReadPadBits(1), options);
+        EXPECT_EQ(game_bits & (PadBit::Button1 | PadBit::Button2 | PadBit::Button10 |
+                               kPadGhostBit | kPadBackBit),
+                  c.game_bits);
+        SDL_JoystickSetVirtualButton(pad, c.virtual_button, 0);
+        PumpMessages();
+    }
+    unplug(pad);
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ struct Bound {
 // Fields that index something (a scene, a menu row, a stage's records, a page, a count of
 // icons or digits) or are flags.
 const Bound kBounds[] = {
-    {nullptr, "scene", 1, 9},
+    {nullptr, "scene", 1, 10},
     {"menu", "menu_cursor", 1, 3},
     {"menu", "decide_latch", 0, 1},
     {"menu", "back_latch", 0, 1},

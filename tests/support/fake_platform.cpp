@@ -16,6 +16,10 @@ std::map<int, std::string> loaded_paths;
 int next_handle = 1;
 int pumps_until_closed = 0;
 bool start_fails = false;
+unsigned char key_map[256];
+bool key_map_set = false;
+Volumes volumes;
+WindowChoice window_choice;
 
 void record(const char* name, std::vector<double> numbers, std::string text = "") {
     call_log.push_back(Call{name, std::move(numbers), std::move(text)});
@@ -47,6 +51,17 @@ void reset() {
     state = DrawState{};
     pumps_until_closed = 0;
     start_fails = false;
+    key_map_set = false;
+    volumes = Volumes{};
+    window_choice = WindowChoice{};
+}
+
+const Volumes& sound_volumes() {
+    return volumes;
+}
+
+const WindowChoice& window() {
+    return window_choice;
 }
 
 void close_window_at_pump(int n) {
@@ -219,8 +234,33 @@ void HaltSound(int sound) {
         record("HaltSound", {double(sound)}, fake_platform::path_of(sound));
     }
 }
-int IsKeyDown(int scan_code) {
+int IsPhysicalKeyDown(int scan_code) {
     return scan_code >= 0 && scan_code < 256 && fake_platform::keys[scan_code] ? 1 : 0;
+}
+int IsKeyDown(int scan_code) {
+    const bool mapped = fake_platform::key_map_set && scan_code >= 0 && scan_code < 256;
+    return IsPhysicalKeyDown(mapped ? fake_platform::key_map[scan_code] : scan_code);
+}
+void SetKeyMap(const unsigned char* map) {
+    fake_platform::key_map_set = map != nullptr;
+    if (map != nullptr) {
+        std::copy(map, map + 256, fake_platform::key_map);
+    }
+}
+void SetSoundVolumes(int music, int effects) {
+    fake_platform::volumes = {music, effects};
+    record("SetSoundVolumes", {double(music), double(effects)});
+}
+void GetWindowChoice(int* scale, int* fullscreen) {
+    *scale = fake_platform::window_choice.scale;
+    *fullscreen = fake_platform::window_choice.fullscreen;
+}
+void SetWindowChoice(int scale, int fullscreen) {
+    if (scale != 0) {
+        fake_platform::window_choice.scale = scale;
+    }
+    fake_platform::window_choice.fullscreen = fullscreen;
+    record("SetWindowChoice", {double(scale), double(fullscreen)});
 }
 int ReadPadBits(int number) {
     return number == 1 ? fake_platform::pad_bits : 0;

@@ -42,6 +42,20 @@ struct DrawState {
 };
 const DrawState& draw_state();
 
+// The levels SetSoundVolumes last gave (10 and 10 until then).
+struct Volumes {
+    int music = 10;
+    int effects = 10;
+};
+const Volumes& sound_volumes();
+
+// The window as SetWindowChoice last left it (scale 2, windowed until then).
+struct WindowChoice {
+    int scale = 2;
+    int fullscreen = 0;
+};
+const WindowChoice& window();
+
 // PumpMessages reports the window closed from its n-th call after this one on (n >= 1);
 // 0 means never.
 void close_window_at_pump(int n);

@@ -206,7 +206,7 @@ def compare_shots(name, browser, sim, tolerance, keep, keep_all=False, turned=No
 
 def saved_files(folder):
     """The player's files in a game folder, as lists of bytes by name."""
-    names = ["savedata.dat", "ghost.cfg"]
+    names = ["savedata.dat", "ghost.cfg", "settings.ini"]
     replays = os.path.join(folder, "replays")
     if os.path.isdir(replays):
         names += ["replays/" + entry for entry in sorted(os.listdir(replays))]
@@ -257,6 +257,9 @@ def main():
         ("title", "30\n", [1, 30], 0.0, {}),
         ("stage1", stage1, stage1_shots, MAX_DIFFERING_SHARE, {3: SELECT_SCREEN_TURNED}),
         ("erase", "1 D S\n5\n", [2, 4], MAX_DIFFERING_SHARE, {}),
+        # The options screen: jump moved to A, then A decides on the title.
+        ("binding", "1 F2\n2\n" + "2 DOWN\n1\n" * 4 + "1 Z\n1\n1 A\n1\n1 X\n1\n1\n1 A\n5\n",
+         [3, 19, 28], MAX_DIFFERING_SHARE, {28: SELECT_SCREEN_TURNED}),
     ]
     server = serve(os.path.abspath(options.site))
     port = server.server_address[1]
@@ -273,6 +276,19 @@ def main():
             results += 1
             passed += 0 if found else 1
             failures += found
+            if name == "binding":
+                # The binding is kept, and a reload still decides with A.
+                found = compare_files("binding", page["files"], saved_files(folder))
+                if "settings.ini" not in page["files"]:
+                    found.append("binding: the page kept no settings.ini")
+                reload_page = run_in_browser(port, profile, "1 A\n3\n", [4])
+                reload_sim = run_in_sim(options.sim, folder, "1 A\n3\n", [4], work)
+                found += compare_shots("binding reload", reload_page["shots"], reload_sim,
+                                       MAX_DIFFERING_SHARE, work, options.keep_all,
+                                       {4: SELECT_SCREEN_TURNED})
+                results += 1
+                passed += 0 if found else 1
+                failures += found
             if name != "stage1":
                 continue
             # The stage clear saved the record and the replay the runner saves.

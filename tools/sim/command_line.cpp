@@ -66,6 +66,14 @@ const OptionRow<CommandLine> kOptions[] = {
          command.ghost = true;
          return std::string();
      }},
+    {"--lang", "ja|en", "the language of the texts (ja unless the settings file says en)",
+     [](CommandLine& command, const std::string& value) {
+         if (value != "ja" && value != "en") {
+             return "--lang takes ja or en, not " + quote_bytes(value, std::string::npos);
+         }
+         command.language = value == "en" ? 1 : 0;
+         return std::string();
+     }},
     {"--trace", "FILE", "write every pass's state as a line of JSON to FILE (- for output)",
      [](CommandLine& command, const std::string& value) {
          return keep_value(&CommandLine::trace_path, command, value);

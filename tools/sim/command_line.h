@@ -20,6 +20,7 @@ struct CommandLine {
     std::vector<ShotRequest> shots;
     std::string script_path;        // "-": standard input; empty with --replay
     bool ghost = false;             // the ghost on, whatever the settings file says
+    int language = -1;              // --lang: 0 ja, 1 en; -1: the settings file's, else ja
     std::string replay_path;        // a replay to check instead of a script
     std::string state_hashes_path;  // with --replay: where the per-pass state hashes go
     bool show_help = false;         // --help: print the help and end with status 0

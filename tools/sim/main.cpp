@@ -230,6 +230,9 @@ int main(int argc, char** argv) {
     // The state is large (the tile map alone is 24 KB), so it lives on the heap, as in the
     // game.
     auto game = std::make_unique<GameState>();
+    // Japanese unless asked: the locale of the machine running a script changes nothing.
+    game->language_asked = command.language;
+    game->language_default = Language::Japanese;
     PlatformUseHeadless();
     if (start_up(*game) == -1) {
         trace.close();

@@ -15,6 +15,22 @@ int scale_axis(int sdl_axis_value);
 // scaled to -1000..1000; a direction counts only outside the 35 % dead zone.
 int stick_bits(int scaled_x, int scaled_y);
 
+// The player's key map as a backend keeps it: a query for a code stands for the key
+// map[code]; every key is itself until set.
+struct KeyMap {
+    unsigned char map[256];
+    KeyMap() { set(nullptr); }
+    // Copies the table; null makes every key itself again.
+    void set(const unsigned char* table) {
+        for (int code = 0; code < 256; ++code) {
+            map[code] = table != nullptr ? table[code] : static_cast<unsigned char>(code);
+        }
+    }
+    int operator()(int scan_code) const {
+        return scan_code >= 0 && scan_code < 256 ? map[scan_code] : scan_code;
+    }
+};
+
 // The dead zone on the scaled axis: a direction is set beyond this distance from centre.
 constexpr int kDeadZone = 350;
 

@@ -113,6 +113,9 @@ void start_input() {
     // see the pad.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK) == 0) {
+        // An unusual pad mapped with the community's tools: their file in the save folder
+        // (SDL itself reads SDL_GAMECONTROLLERCONFIG). Missing is the common case.
+        SDL_GameControllerAddMappingsFromFile("gamecontrollerdb.txt");
         // Pads already plugged in also arrive as device-added events, which open one of
         // them if this finds none.
         open_first_joypad();
@@ -155,7 +158,19 @@ void SetScriptedInput(const bool* keys_down, int pad_bits) {
     scripted_pad_bits = pad_bits;
 }
 
+namespace {
+input_map::KeyMap key_map;
+}  // namespace
+
+void SetKeyMap(const unsigned char* map) {
+    key_map.set(map);
+}
+
 int IsKeyDown(int scan_code) {
+    return IsPhysicalKeyDown(key_map(scan_code));
+}
+
+int IsPhysicalKeyDown(int scan_code) {
     if (scan_code < 0 || scan_code > 255) {
         return 0;
     }

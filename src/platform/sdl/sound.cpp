@@ -22,10 +22,17 @@ struct Sound {
     std::string path;  // as given to LoadSoundFile, for the headless log
     Mix_Chunk* chunk;  // null when there is no audio device
     int next_voice;    // 0..2: the voice the next start takes
+    bool music;        // last started looping: its level is the music's
 };
 
 std::vector<Sound> sounds;
 bool audio_open = false;
+int music_level = 10;
+int effects_level = 10;
+
+int mixer_volume(int level) {
+    return MIX_MAX_VOLUME * level / 10;
+}
 
 // Headless log of starts and halts by sound handle, in call order.
 std::vector<int> started_log;
@@ -138,7 +145,7 @@ int LoadSoundFile(const char* path) {
     } else if (!wav_is_readable(bytes)) {
         return -1;
     }
-    sounds.push_back(Sound{path, chunk, 0});
+    sounds.push_back(Sound{path, chunk, 0, false});
     return static_cast<int>(sounds.size()) - 1;
 }
 
@@ -152,7 +159,9 @@ void StartSound(int sound, int mode) {
     if (state().headless) {
         started_log.push_back(sound);
     }
+    found->music = mode == kSoundLoop;
     if (found->chunk != nullptr) {
+        Mix_Volume(sound * kVoices + voice, mixer_volume(found->music ? music_level : effects_level));
         // Playing on a channel stops whatever it still played.
         Mix_PlayChannel(sound * kVoices + voice, found->chunk, mode == kSoundLoop ? -1 : 0);
     }
@@ -184,4 +193,19 @@ void TakeSoundLog(std::vector<std::string>& started, std::vector<std::string>& h
     }
     started_log.clear();
     halted_log.clear();
+}
+
+void SetSoundVolumes(int music, int effects) {
+    music_level = music < 0 ? 0 : music > 10 ? 10 : music;
+    effects_level = effects < 0 ? 0 : effects > 10 ? 10 : effects;
+    // What plays already changes level too: the music is heard at its new level at once.
+    for (std::size_t handle = 0; handle < sounds.size(); ++handle) {
+        if (sounds[handle].chunk == nullptr) {
+            continue;
+        }
+        const int level = mixer_volume(sounds[handle].music ? music_level : effects_level);
+        for (int voice = 0; voice < kVoices; ++voice) {
+            Mix_Volume(static_cast<int>(handle) * kVoices + voice, level);
+        }
+    }
 }

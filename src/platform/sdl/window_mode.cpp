@@ -296,3 +296,65 @@ void release_window_keys() {
 }
 
 }  // namespace backend
+
+namespace {
+
+// Headless there is no window; the choice is only kept, so that a runner script can go
+// through the options screen and see its rows change.
+int headless_scale = 1;
+int headless_fullscreen = 0;
+
+}  // namespace
+
+void GetWindowChoice(int* scale, int* fullscreen) {
+    Backend& b = backend::state();
+    if (b.window == nullptr) {
+        *scale = b.headless ? headless_scale : 0;
+        *fullscreen = b.headless ? headless_fullscreen : 0;
+        return;
+    }
+    const double ratio = pixels_per_point(b.window);
+    int width = windowed_width;
+    int height = windowed_height;
+    if (!is_fullscreen(b.window)) {
+        SDL_GetWindowSize(b.window, &width, &height);
+    }
+    int fitting = 1;
+    for (int s = kLargestStartScale; s >= 1; --s) {
+        if (picture_fit::window_length_for_scale(picture_fit::kPictureWidth, s, ratio) <= width &&
+            picture_fit::window_length_for_scale(picture_fit::kPictureHeight, s, ratio) <=
+                height) {
+            fitting = s;
+            break;
+        }
+    }
+    *scale = fitting;
+    *fullscreen = is_fullscreen(b.window) ? 1 : 0;
+}
+
+void SetWindowChoice(int scale, int fullscreen) {
+    Backend& b = backend::state();
+    if (b.window == nullptr) {
+        if (b.headless) {
+            if (scale >= 1 && scale <= kLargestStartScale) {
+                headless_scale = scale;
+            }
+            headless_fullscreen = fullscreen != 0 ? 1 : 0;
+        }
+        return;
+    }
+    if ((fullscreen != 0) != is_fullscreen(b.window)) {
+        toggle_fullscreen(b.window);
+    }
+    if (scale >= 1 && scale <= kLargestStartScale) {
+        const double ratio = pixels_per_point(b.window);
+        windowed_width =
+            picture_fit::window_length_for_scale(picture_fit::kPictureWidth, scale, ratio);
+        windowed_height =
+            picture_fit::window_length_for_scale(picture_fit::kPictureHeight, scale, ratio);
+        if (!is_fullscreen(b.window)) {
+            SDL_SetWindowSize(b.window, windowed_width, windowed_height);
+        }
+        save_if_changed(b.window);
+    }
+}

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -71,6 +72,10 @@ Reading parse_settings(const std::string& text) {
         const std::string content = trimmed(line);
         if (content.empty() || content[0] == '#') {
             continue;
+        }
+        if (content[0] == '[') {
+            // The game's own section follows; its rows are the game's to read.
+            break;
         }
         const std::size_t equals = content.find('=');
         if (equals == std::string::npos) {
@@ -144,11 +149,51 @@ std::size_t format_settings(const WindowSettings& settings, char* buffer, std::s
     return static_cast<std::size_t>(length);
 }
 
+std::size_t keep_game_section(const char* path, char* buffer, std::size_t size) {
+    const int file = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (file < 0) {
+        return 0;
+    }
+    char text[kLargestGameSection + 257];
+    const ssize_t got = ::read(file, text, sizeof text - 1);
+    ::close(file);
+    if (got <= 0) {
+        return 0;
+    }
+    text[got] = '\0';
+    // The section starts at a line that begins with '['.
+    const char* start = text[0] == '[' ? text : nullptr;
+    for (const char* at = text; start == nullptr && (at = std::strchr(at, '\n')) != nullptr;) {
+        ++at;
+        if (*at == '[') {
+            start = at;
+        }
+    }
+    if (start == nullptr) {
+        return 0;
+    }
+    const std::size_t length = static_cast<std::size_t>(text + got - start);
+    if (length >= size) {
+        return 0;
+    }
+    std::memcpy(buffer, start, length);
+    buffer[length] = '\0';
+    return length;
+}
+
 bool write_settings_file(const char* path, const char* temp_path, const WindowSettings& settings) {
-    char text[256];
-    const std::size_t length = format_settings(settings, text, sizeof text);
+    char text[256 + kLargestGameSection];
+    std::size_t length = format_settings(settings, text, 256);
     if (length == 0) {
         return false;
+    }
+    // The game's options share the file: they are carried over as they stand.
+    char section[kLargestGameSection];
+    const std::size_t kept = keep_game_section(path, section, sizeof section);
+    if (kept > 0) {
+        text[length++] = '\n';
+        std::memcpy(text + length, section, kept);
+        length += kept;
     }
     const int file = portable::open_file(temp_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (file < 0) {

@@ -49,7 +49,15 @@ std::size_t format_settings(const WindowSettings& settings, char* buffer, std::s
 // Replaces the file safely: the text goes to temp_path first, which is then renamed over
 // path, so a reader never sees half a file. Allocates nothing, so the frame loop can call
 // it. False when either step fails (the old file is then left as it was).
+// The game's own section, from its "[...]" line to the end of the file, is kept as it is.
 bool write_settings_file(const char* path, const char* temp_path, const WindowSettings& settings);
+
+// The longest game section a write carries over.
+constexpr std::size_t kLargestGameSection = 2048;
+
+// Copies the game's section of the file at path (from its first line starting with '[')
+// into buffer, ended with a zero byte; its length, or 0 when there is none or it is too long.
+std::size_t keep_game_section(const char* path, char* buffer, std::size_t size);
 
 // Whether the kept windowed size is there and fits inside the usable area of the display
 // (window coordinates); a size that does not fit is dropped for the first-start size.

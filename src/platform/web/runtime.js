@@ -84,6 +84,28 @@ Module['nrp'] = (function () {
     return nrp.sounds.length - 1;
   };
 
+  // The music (the looping sounds) and the effects each pass through a gain of their own,
+  // so that the options' levels apply at once to what plays.
+  nrp.levels = [1, 1];
+  nrp.gains = null;
+  nrp.gainFor = function (loop) {
+    if (nrp.gains === null) {
+      nrp.gains = [nrp.audio.createGain(), nrp.audio.createGain()];
+      for (var i = 0; i < 2; i++) {
+        nrp.gains[i].gain.value = nrp.levels[i];
+        nrp.gains[i].connect(nrp.audio.destination);
+      }
+    }
+    return nrp.gains[loop ? 0 : 1];
+  };
+  nrp.setVolumes = function (music, effects) {
+    nrp.levels = [music / 10, effects / 10];
+    if (nrp.gains !== null) {
+      nrp.gains[0].gain.value = nrp.levels[0];
+      nrp.gains[1].gain.value = nrp.levels[1];
+    }
+  };
+
   nrp.startSound = function (id, loop) {
     var sound = nrp.sounds[id];
     if (sound.buffer === null) {
@@ -100,7 +122,7 @@ Module['nrp'] = (function () {
     var source = nrp.audio.createBufferSource();
     source.buffer = sound.buffer;
     source.loop = loop;
-    source.connect(nrp.audio.destination);
+    source.connect(nrp.gainFor(loop));
     source.start();
     sound.voices[voice] = source;
   };
@@ -120,6 +142,7 @@ Module['nrp'] = (function () {
     if (nrp.audio !== null) {
       nrp.audio.close();
       nrp.audio = null;
+      nrp.gains = null;
     }
   };
 

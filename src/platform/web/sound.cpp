@@ -22,6 +22,9 @@ EM_JS(void, js_start_sound, (int id, int loop), {
 EM_JS(void, js_halt_sound, (int id), {
     Module.nrp.haltSound(id);
 });
+EM_JS(void, js_set_volumes, (int music, int effects), {
+    Module.nrp.setVolumes(music, effects);
+});
 // clang-format on
 
 namespace {
@@ -65,6 +68,19 @@ void StartSound(int sound, int mode) {
         js_start_sound(id, mode == kSoundLoop ? 1 : 0);
     }
 }
+
+void SetSoundVolumes(int music, int effects) {
+    js_set_volumes(music < 0 ? 0 : music > 10 ? 10 : music,
+                   effects < 0 ? 0 : effects > 10 ? 10 : effects);
+}
+
+void GetWindowChoice(int* scale, int* fullscreen) {
+    // The window is the browser's: the page fits the picture to it by itself.
+    *scale = 0;
+    *fullscreen = 0;
+}
+
+void SetWindowChoice(int /*scale*/, int /*fullscreen*/) {}
 
 void HaltSound(int sound) {
     const int id = id_of(sound);

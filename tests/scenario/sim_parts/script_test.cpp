@@ -49,6 +49,15 @@ TEST(Script, EveryKeyTokenHasItsScanCode) {
               (std::vector<int>{1, 2, 31, 32, 44, 45, 57, 200, 203, 205, 208}));
 }
 
+TEST(Script, TheKeysAPlayerMayChooseHaveTokensToo) {
+    // Named as the options screen names them, by the scan codes of the same keys.
+    const ParsedScript script = parse_script("1 A Q P M 0 9 F1 F2 F11 F12 ENTER TAB LSHIFT\n");
+    ASSERT_EQ(script.error_line, 0) << script.error;
+    ASSERT_EQ(script.steps.size(), 1u);
+    EXPECT_EQ(held_keys(script.steps[0]),
+              (std::vector<int>{10, 11, 15, 16, 25, 28, 30, 42, 50, 59, 60, 87, 88}));
+}
+
 TEST(Script, PadBitsDecimalAndHexadecimal) {
     struct Case {
         const char* line;
@@ -112,12 +121,12 @@ TEST(Script, ErrorsNameTheFirstBadLine) {
         {"Z\n", 1, "bad COUNT"},
         {"2147483648\n", 1, "bad COUNT"},
         {"99999999999999999999\n", 1, "bad COUNT"},
-        {"1 Z\n# fine\n2 Q\n", 3, "unknown token \"Q\""},
+        {"1 Z\n# fine\n2 QQ\n", 3, "unknown token \"QQ\""},
         {"1 z\n", 1, "unknown token \"z\""},
-        {"1 ENTER\n", 1, "unknown token \"ENTER\""},
+        {"1 RETURN\n", 1, "unknown token \"RETURN\""},
         {"1 Esc\n", 1, "unknown token \"Esc\""},
         {"1 Z # trailing comment\n", 1, "unknown token \"#\""},
-        {"1 2\n", 1, "unknown token \"2\""},
+        {"1 12\n", 1, "unknown token \"12\""},
         {"1 PAD=\n", 1, "bad joypad bits"},
         {"1 PAD=0x\n", 1, "bad joypad bits"},
         {"1 PAD=-1\n", 1, "bad joypad bits"},
@@ -127,7 +136,7 @@ TEST(Script, ErrorsNameTheFirstBadLine) {
         {"1 PAD=0x80000000\n", 1, "bad joypad bits"},
         {"1 pad=1\n", 1, "unknown token \"pad=1\""},
         {"1 PAD=1 PAD=2\n", 1, "PAD= given twice"},
-        {"1\n2\n\n4 RIGHT\n5 LEFT X Y\n", 5, "unknown token \"Y\""},
+        {"1\n2\n\n4 RIGHT\n5 LEFT X YY\n", 5, "unknown token \"YY\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -186,7 +186,7 @@ TEST_F(Runner, RefusedScriptsAndCommandLinesRunNothing) {
         const char* script;
         const char* message_part;
     } cases[] = {
-        {{"SCRIPT"}, "1\n2 Q\n", "line 2: unknown token \"Q\""},
+        {{"SCRIPT"}, "1\n2 QQ\n", "line 2: unknown token \"QQ\""},
         {{"SCRIPT"}, "0\n", "line 1: bad COUNT"},
         {{"SCRIPT"}, "1 Z\n\n# fine\nx1 Z\n", "line 4: bad COUNT"},
         {{"SCRIPT"}, "5\n1 PAD=zz\n", "line 2: bad joypad bits"},
@@ -588,6 +588,106 @@ TEST_F(Runner, TheStateHashesOfAReplayAreWritten) {
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(read_file(start / "stage2.trail") ==
                 read_file(std::string(NORUPORAN_TESTS_FOLDER) + "/replays/stage2.trail"));
+}
+
+// The shots of every screen in English, against the references kept beside the script
+// that makes them; the same script's trace is the same in both languages.
+class EnglishScreens : public Runner {
+  protected:
+    fs::path references = fs::path(NORUPORAN_TESTS_FOLDER) / "fixtures" / "english";
+};
+
+TEST_F(EnglishScreens, EveryScreenMatchesItsReferenceShot) {
+    struct Shot {
+        const char* name;
+        const char* script;  // in the references' folder, or the stage script
+        int pass;
+    };
+    const Shot shots[] = {
+        {"title", "menus.txt", 5},          {"how-to-play-1", "menus.txt", 9},
+        {"how-to-play-2", "menus.txt", 13}, {"erase-question", "menus.txt", 24},
+        {"erased", "menus.txt", 28},        {"options", "menus.txt", 35},
+        {"stage-select", "menus.txt", 41},  {"countdown", "menus.txt", 102},
+        {"run", "menus.txt", 283},          {"pause", "menus.txt", 287},
+        {"stage-clear", "stage1", 1945},
+    };
+    copy_assets_into_game_folder();
+    for (const Shot& shot : shots) {
+        SCOPED_TRACE(shot.name);
+        const std::string script =
+            std::string(shot.script) == "stage1"
+                ? (fs::path(NORUPORAN_TESTS_FOLDER) / "scenario" / "stages" / "stage1.txt").string()
+                : (references / shot.script).string();
+        fs::remove(game / "savedata.dat");
+        const fs::path taken = root / (std::string(shot.name) + ".png");
+        const SimResult result =
+            sim({"--dir", game.string(), "--lang", "en", "--shot",
+                 std::to_string(shot.pass) + "=" + taken.string(), script});
+        ASSERT_EQ(result.status, 0) << result.err;
+        PngFile got;
+        PngFile expected;
+        std::string error;
+        ASSERT_TRUE(read_png(taken.string(), got, error)) << error;
+        ASSERT_TRUE(read_png((references / (std::string(shot.name) + ".png")).string(), expected,
+                             error))
+            << error;
+        ASSERT_EQ(got.rgb.size(), expected.rgb.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < got.rgb.size(); ++i) {
+            differing += got.rgb[i] != expected.rgb[i] ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0u) << "channel values differ from the reference";
+    }
+}
+
+TEST_F(EnglishScreens, TheTraceIsTheSameInBothLanguages) {
+    copy_assets_into_game_folder();
+    for (const char* script : {"menus.txt", "stage1"}) {
+        SCOPED_TRACE(script);
+        const std::string path =
+            std::string(script) == "stage1"
+                ? (fs::path(NORUPORAN_TESTS_FOLDER) / "scenario" / "stages" / "stage1.txt").string()
+                : (references / script).string();
+        std::string traces[2];
+        for (int language = 0; language < 2; ++language) {
+            fs::remove(game / "savedata.dat");
+            const fs::path trace_path = root / ("trace" + std::to_string(language) + ".jsonl");
+            const SimResult result = sim({"--dir", game.string(), "--lang", language == 0 ? "ja" : "en",
+                                          "--trace", trace_path.string(), path});
+            ASSERT_EQ(result.status, 0) << result.err;
+            traces[language] = read_file(trace_path);
+        }
+        EXPECT_GT(traces[0].size(), 1000u);
+        EXPECT_TRUE(traces[0] == traces[1]) << "the languages differ in more than what is drawn";
+    }
+}
+
+TEST_F(Runner, TheSaveFoldersSettingsRebindTheRunnersKeys) {
+    struct Case {
+        const char* settings;
+        const char* script;
+        int scene_after;  // of the last pass
+    };
+    const Case cases[] = {
+        {"", "1 A\n1\n", 1},                                     // A is nothing of the game's
+        {"[options]\nkey.jump = 30\n", "1 A\n1\n", 2},            // A decides
+        {"[options]\nkey.jump = 30\n", "1 Z\n1\n", 1},            // Z no longer does
+        {"[options]\nkey.jump = 45\nkey.charge = 44\n", "1 X\n1\n", 2},  // swapped
+        {"[options]\nkey.jump = oops\n", "1 Z\n1\n", 2},          // damaged: the default
+    };
+    copy_assets_into_game_folder();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.settings) + "/" + c.script);
+        write_file(game / "settings.ini", c.settings);
+        const SimResult result = sim_script(c.script);
+        ASSERT_EQ(result.status, 0) << result.err;
+        const std::vector<JsonValue> passes = trace();
+        ASSERT_FALSE(passes.empty());
+        EXPECT_EQ(passes.back()["scene"].text, std::to_string(c.scene_after));
+    }
+    const SimResult damaged = sim_script("1\n");
+    EXPECT_NE(damaged.err.find("settings.ini: line 2: key.jump"), std::string::npos)
+        << damaged.err;
 }
 
 }  // namespace

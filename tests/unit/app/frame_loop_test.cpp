@@ -51,9 +51,12 @@ TEST_F(FrameLoop, StartUpOpensTheWindowThenLoadsEverythingThenStartsTheTitleMusi
     const auto sounds = calls_named("LoadSoundFile");
     const auto images = calls_named("LoadImageFile");
     ASSERT_EQ(sounds.size(), 11u);
-    ASSERT_EQ(images.size(), 18u);
+    // The game's own eighteen first, so their handles are as they always were; the four
+    // English pictures after them.
+    ASSERT_EQ(images.size(), 22u);
     EXPECT_EQ(sounds.front().text, "sound/title.wav");
-    EXPECT_EQ(images.back().text, "picture/howtoplay2.png");
+    EXPECT_EQ(images[17].text, "picture/howtoplay2.png");
+    EXPECT_EQ(images.back().text, "picture/title_en.png");
     EXPECT_LT(sounds.back().numbers[0], images.front().numbers[0]);
     EXPECT_EQ(log.back().name, "StartSound");
     EXPECT_EQ(log.back().text, "sound/title.wav");

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "game/assets.h"
+#include "game/bindings.h"
 #include "game/scene.h"
 
 namespace screens_test {
@@ -49,7 +50,9 @@ void ScreenTest::pass(const HeldInput& held) {
     for (int key : held.keys) {
         fake_platform::set_key(key, true);
     }
-    game.pad = held.pad;
+    // As the frame loop samples it: the pad's own bits, then the player's buttons.
+    game.physical_pad = held.pad;
+    game.pad = map_pad_bits(held.pad, game.options);
     fake_platform::clear_calls();
     step_scene(game);
 }
