@@ -1,5 +1,6 @@
 #include "run/race_clock.h"
 
+#include "world/int_range.h"
 #include "world/geometry.h"
 
 namespace {
@@ -23,18 +24,18 @@ bool beats_record(const PlayState& play, const RecordTable& records, int k) {
 
 void tick_race_clock(PlayState& play) {
     if (play.hp >= 1) {
-        play.time_frames += 1;
+        count_up(play.time_frames);
     }
     if (play.time_frames == kFramesPerTenth) {
-        play.time_tenths += 1;
+        count_up(play.time_tenths);
         play.time_frames = 0;
     }
     if (play.time_tenths == kTenthsPerSecond) {
-        play.time_seconds += 1;
+        count_up(play.time_seconds);
         play.time_tenths = 0;
     }
     if (play.time_seconds == kSecondsPerMinute) {
-        play.time_minutes += 1;
+        count_up(play.time_minutes);
         play.time_seconds = 0;
     }
 }

@@ -122,34 +122,6 @@ int scan_code_of_token(const std::string& token) {
     return -1;
 }
 
-std::string quote_bytes(const std::string& bytes, std::size_t shown_at_most) {
-    static const char kHex[] = "0123456789abcdef";
-    std::string quoted = "\"";
-    const std::size_t shown = bytes.size() > shown_at_most ? shown_at_most : bytes.size();
-    for (std::size_t i = 0; i < shown; ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c == '\\' || c == '"') {
-            quoted += '\\';
-            quoted += static_cast<char>(c);
-        } else if (c == '\r') {
-            quoted += "\\r";
-        } else if (c == '\t') {
-            quoted += "\\t";
-        } else if (c >= 0x20 && c < 0x7f) {
-            quoted += static_cast<char>(c);
-        } else {
-            quoted += "\\x";
-            quoted += kHex[c >> 4];
-            quoted += kHex[c & 15];
-        }
-    }
-    quoted += '"';
-    if (shown < bytes.size()) {
-        quoted += "... (" + std::to_string(bytes.size()) + " bytes)";
-    }
-    return quoted;
-}
-
 bool ScriptReader::read_line(bool& too_long) {
     line_.clear();
     too_long = false;

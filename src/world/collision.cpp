@@ -3,11 +3,13 @@
 // move. Nothing is swept or iterated; the order of the tests decides every contact.
 #include "world/collision.h"
 
+#include "world/int_range.h"
+
 namespace {
 
 // Pixel of a floating-point coordinate: truncated toward zero, never floored.
 int pixel(double coordinate) {
-    return static_cast<int>(coordinate);
+    return whole_pixel(coordinate);
 }
 
 // Centre x that puts the box's left edge on the first pixel right of column.

@@ -105,6 +105,22 @@ TEST_F(ReplayRun, ANewBestLeavesAReplayOfEveryRunPassFromItsStart) {
     EXPECT_EQ(replay->inputs[header.passes - 1], pad_right);
 }
 
+TEST_F(ReplayRun, PadBitsTheRunNeverReadsAreNotRecorded) {
+    start_stage();
+    // The stick's up and down, button 3 and the top bit mean nothing to the run: a replay
+    // that kept them would be a second file for the same run, and is refused on reading.
+    const RunInput noisy{RunKey::Right, PadBit::Right | PadBit::Up | PadBit::Down | (1u << 6) |
+                                            0x80000000u};
+    const int passes = run_to_handover(noisy, 4000);
+    ASSERT_GT(passes, 0);
+    ASSERT_EQ(game.scene, Scene::StageClear);
+    const auto replay = read_replay();
+    ASSERT_EQ(replay->header.passes, passes);
+    for (int pass = 0; pass < passes; ++pass) {
+        ASSERT_EQ(replay->inputs[pass], (RunInput{RunKey::Right, PadBit::Right})) << pass;
+    }
+}
+
 TEST_F(ReplayRun, NoNewBestNoReplay) {
     game.records.best_minutes[0] = 0;
     game.records.best_seconds[0] = 0;
