@@ -1,5 +1,12 @@
 #include "game/assets.h"
 
+#include <cstdio>
+#include <string>
+
+#include "platform/common/data_folder.h"
+#include "platform/common/quoted_text.h"
+#include "platform/common/regular_file.h"
+
 namespace {
 
 // A file the game loads at start-up and the handle that keeps it.
@@ -51,6 +58,17 @@ constexpr AssetFile kImages[] = {
     {&Assets::img_howto2, "picture/howtoplay2.png"},
 };
 
+// One line for a file that did not load: missing, not readable, or there and readable but
+// not something the game can use. The game goes on without it, as always.
+void report_unloaded(const char* name, const char* damaged) {
+    char joined[kDataPathSize];
+    const char* path = DataFilePath(name, joined, sizeof joined);
+    const OpenFailure why = path == nullptr ? OpenFailure::Missing : why_not_readable(path);
+    std::fprintf(stderr, "noruporan: %s %s; the game goes on without it\n",
+                 quote_bytes(path != nullptr ? path : name, std::string::npos).c_str(),
+                 why == OpenFailure::None ? damaged : describe_open_failure(why));
+}
+
 }  // namespace
 
 int image_asset_count() {
@@ -74,11 +92,17 @@ void load_assets(Assets& assets) {
     assets.gray = MakeColor(64, 64, 64);
     for (const AssetFile& sound : kSounds) {
         assets.*sound.member = LoadSoundFile(sound.path);
+        if (assets.*sound.member == -1) {
+            report_unloaded(sound.path, "is damaged (not a WAV sound the game can play)");
+        }
     }
     for (const FontRecipe& font : kFonts) {
         assets.*font.member = MakeFont(font.font.size, font.font.thickness, font.font.edged);
     }
     for (const AssetFile& image : kImages) {
         assets.*image.member = LoadImageFile(image.path);
+        if (assets.*image.member == -1) {
+            report_unloaded(image.path, "is damaged (not a PNG picture the game can show)");
+        }
     }
 }

@@ -37,6 +37,8 @@ struct GameState {
     Ghost ghost;
     // Room to write or read one replay file without allocating in a pass.
     ReplayBytes replay_bytes;
+    // A save of the last goal (its record or its replay) failed: the stage clear says so.
+    bool record_not_kept = false;
     // Set by the title menu's quit entry: the program ends with -1 right after the step.
     bool quit_requested = false;
 };

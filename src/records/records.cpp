@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/common/regular_file.h"
-#include "records/safe_write.h"
+#include "platform/common/safe_write.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "records/safe_write.h"
+#include "platform/common/safe_write.h"
 
 constexpr int STAGE_COUNT = 3;
 

@@ -46,7 +46,7 @@ bool past_goal_line(const PlayState& play) {
 }
 
 bool keep_goal_time(const PlayState& play, int selected_stage, RecordTable& records,
-                    RecordWriter* writer) {
+                    RecordWriter* writer, bool* kept) {
     const int k = selected_stage - 1;
     const bool new_best = beats_record(play, records, k);
     if (new_best) {
@@ -57,6 +57,9 @@ bool keep_goal_time(const PlayState& play, int selected_stage, RecordTable& reco
     }
     // Saved on every goal; a failed save leaves the new record in memory and play goes on.
     // The table in memory is already updated; the disk is left to the writer's thread.
-    save_records_with(writer, records);
+    const bool saved = save_records_with(writer, records);
+    if (kept != nullptr) {
+        *kept = saved;
+    }
     return new_best;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/common/regular_file.h"
 #include "run/run_state.h"
 
 namespace {
@@ -356,6 +357,10 @@ void describe_replay_check(const ReplayCheck& check, char* out, std::size_t size
             break;
         case ReplayError::Damaged:
             std::snprintf(out, size, "the contents do not match the checksum: the file is damaged");
+            break;
+        case ReplayError::NotAFile:
+            std::snprintf(out, size, "it %s",
+                          describe_open_failure(static_cast<OpenFailure>(check.value)));
             break;
         case ReplayError::Missing:
             std::snprintf(out, size, "there is no such file");

@@ -66,6 +66,7 @@ enum class ReplayError {
     TrailingBytes,   // bytes after the checksum
     Damaged,         // the checksum does not match the contents
     Missing,         // no file by that name
+    NotAFile,        // a folder, pipe, device or broken link in its place (value: OpenFailure)
     Unreadable,      // the file could not be read
 };
 

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform_test_support.h"
 #include "scratch_folder.h"
@@ -22,9 +26,14 @@ std::string file_text(const std::string& path) {
     return text.str();
 }
 
-bool file_exists(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0;
+// The names in a folder, sorted.
+std::vector<std::string> folder_entries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 TEST(WindowSettingsFile, MissingFileGivesTheDefaultsQuietly) {
@@ -40,15 +49,15 @@ TEST(WindowSettingsFile, MissingFileGivesTheDefaultsQuietly) {
 TEST(WindowSettingsFile, WrittenFileReadsBackAndReplacesTheOldOneWithNothingLeftOver) {
     const std::string folder = test_support::make_scratch_folder("noruporan-platform-test");
     const std::string path = folder + "/settings.ini";
-    const std::string temp = path + ".new";
     platform_test::write_text_file(path, "fullscreen = 0\n");
     WindowSettings chosen;
     chosen.fullscreen = true;
     chosen.window_width = 1500;
     chosen.window_height = 1001;
     chosen.display = 2;
-    ASSERT_TRUE(window_settings::write_settings_file(path.c_str(), temp.c_str(), chosen));
-    EXPECT_FALSE(file_exists(temp));
+    ASSERT_TRUE(window_settings::write_settings_file(path.c_str(), chosen));
+    EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"settings.ini"})
+        << "no temporary file is left beside it";
     const window_settings::Reading reading = window_settings::read_settings_file(path);
     EXPECT_TRUE(reading.found);
     EXPECT_EQ(reading.problem, "");
@@ -61,8 +70,7 @@ TEST(WindowSettingsFile, NoKeptSizeIsWrittenSoThatItReadsBackAsNone) {
     const std::string path = folder + "/settings.ini";
     WindowSettings fullscreen_only;
     fullscreen_only.fullscreen = true;
-    ASSERT_TRUE(window_settings::write_settings_file(path.c_str(), (path + ".new").c_str(),
-                                                     fullscreen_only));
+    ASSERT_TRUE(window_settings::write_settings_file(path.c_str(), fullscreen_only));
     const window_settings::Reading reading = window_settings::read_settings_file(path);
     EXPECT_EQ(reading.problem, "") << file_text(path);
     EXPECT_TRUE(reading.settings == fullscreen_only);
@@ -75,16 +83,18 @@ TEST(WindowSettingsFile, AFailedWriteLeavesTheOldFileAsItWas) {
     WindowSettings chosen;
     chosen.window_width = 800;
     chosen.window_height = 600;
-    // The temporary file cannot be made in a folder that does not exist.
-    const std::string temp = folder + "/missing/settings.ini.new";
-    EXPECT_FALSE(window_settings::write_settings_file(path.c_str(), temp.c_str(), chosen));
+    // A read-only file is left as the player made it.
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    EXPECT_FALSE(window_settings::write_settings_file(path.c_str(), chosen));
     EXPECT_EQ(file_text(path), "fullscreen = 1\n");
-    // Nor can the file be renamed over a folder.
-    ::mkdir((folder + "/taken").c_str(), 0700);
-    const std::string beside = folder + "/taken.new";
+    // Nothing can be made in a folder that does not exist.
     EXPECT_FALSE(
-        window_settings::write_settings_file((folder + "/taken").c_str(), beside.c_str(), chosen));
-    EXPECT_FALSE(file_exists(beside)) << "the temporary file is cleaned up";
+        window_settings::write_settings_file((folder + "/missing/settings.ini").c_str(), chosen));
+    // Nor is a folder in its place replaced.
+    ::mkdir((folder + "/taken").c_str(), 0700);
+    EXPECT_FALSE(window_settings::write_settings_file((folder + "/taken").c_str(), chosen));
+    EXPECT_EQ(folder_entries(folder), (std::vector<std::string>{"settings.ini", "taken"}))
+        << "no temporary file is left behind";
 }
 
 TEST(WindowSettingsText, GoodTextWithCommentsBlanksSpacesAndWindowsLineEnds) {

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/common/regular_file.h"
+
 namespace {
 
 constexpr int kWriteFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -17,11 +19,9 @@ constexpr int kWriteFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 std::string why_not_writable(const std::string& path) {
     struct stat info;
     if (::stat(path.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode)) {
-            return "is a directory";
-        }
-        if (!S_ISREG(info.st_mode)) {
-            return "is not a regular file";
+        const OpenFailure kind = failure_of_file_mode(info.st_mode);
+        if (kind != OpenFailure::None) {
+            return describe_open_failure(kind);
         }
         const int descriptor = ::open(path.c_str(), kWriteFlags);
         if (descriptor < 0) {

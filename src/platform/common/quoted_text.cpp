@@ -44,6 +44,15 @@ std::string quote_bytes(const std::string& bytes, std::size_t shown_at_most) {
     return quoted;
 }
 
+std::string escaped_text(const std::string& bytes) {
+    std::string escaped;
+    for (const char c : bytes) {
+        char part[4];
+        escaped.append(part, escape_byte(static_cast<unsigned char>(c), part));
+    }
+    return escaped;
+}
+
 std::size_t quote_bytes_into(const char* text, char* out, std::size_t size) {
     if (size == 0) {
         return 0;

@@ -10,6 +10,10 @@
 // "\r"), and a text longer than shown_at_most bytes cut short.
 std::string quote_bytes(const std::string& bytes, std::size_t shown_at_most = 40);
 
+// The same escapes without the quotes and never cut short, for a path that stands alone
+// in a message.
+std::string escaped_text(const std::string& bytes);
+
 // quote_bytes into a fixed buffer, for messages that must not allocate (a save that failed
 // on the writer's thread): the whole text (nothing cut short) as long as out has room, and
 // always ended. The length written.

@@ -46,10 +46,11 @@ Reading read_settings_file(const std::string& path);
 // without it, or 0 when the buffer is too small.
 std::size_t format_settings(const WindowSettings& settings, char* buffer, std::size_t size);
 
-// Replaces the file safely: the text goes to temp_path first, which is then renamed over
-// path, so a reader never sees half a file. Allocates nothing, so the frame loop can call
-// it. False when either step fails (the old file is then left as it was).
-bool write_settings_file(const char* path, const char* temp_path, const WindowSettings& settings);
+// Replaces the file as the records are replaced (write_file_safely: a flushed temporary file
+// renamed over it, a failure named on standard error), so a reader never sees half a file.
+// Allocates nothing, so the frame loop can call it. False when the file was not replaced
+// (the old file is then left as it was).
+bool write_settings_file(const char* path, const WindowSettings& settings);
 
 // Whether the kept windowed size is there and fits inside the usable area of the display
 // (window coordinates); a size that does not fit is dropped for the first-start size.

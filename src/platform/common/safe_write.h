@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 
 // The file-system calls of a write, replaceable so that a test can make any one of them fail.
 struct FileWriteSteps {
@@ -28,5 +29,16 @@ bool write_file_safely(const char* path, const unsigned char* bytes, std::size_t
 bool write_file_safely_with(const char* path, const unsigned char* bytes, std::size_t size,
                             const FileWriteSteps& steps);
 
-// Makes the folder (one level) when it is missing; true when it is there afterwards.
+// A save that fails never fails in silence: write_file_safely writes one line on standard
+// error naming the file and the reason. The lines go here; standard error by default, any
+// stream (or none, null) for a test.
+void set_save_failure_stream(std::FILE* stream);
+
+// Temporary files of this naming ("<file>.<process id>-<n>.tmp") left in folder by a process
+// that is gone (a crash, a kill mid-save) are removed; each save does this for its folder
+// ("" for the working folder). The number removed. Allocates nothing.
+int remove_stale_temporaries(const char* folder);
+
+// Makes the folder (one level) when it is missing; true when it is there afterwards. Quiet:
+// a save into a folder that is not there says so itself.
 bool ensure_folder(const char* path);
