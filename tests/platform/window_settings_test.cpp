@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -128,6 +130,57 @@ TEST(WindowSettingsText, BadTextGivesTheDefaultsAndNamesTheLine) {
         EXPECT_TRUE(reading.settings == WindowSettings());
         EXPECT_EQ(reading.problem.rfind("line 3: ", 0), 0u) << reading.problem;
     }
+}
+
+TEST(WindowSettingsText, FileContentInAProblemIsEscaped) {
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"\x1b[2J\x1b]0;owned\x07\n", "\"\\x1b[2J\\x1b]0;owned\\x07\" is not"},
+        {"\x1b[31m = 1\n", "unknown setting \"\\x1b[31m\""},
+        {"bad\xff\xfe line\n", "\"bad\\xff\\xfe line\""},
+    };
+    for (const Case& c : cases) {
+        const window_settings::Reading reading = window_settings::parse_settings(c.text);
+        EXPECT_NE(reading.problem.find(c.shown), std::string::npos) << reading.problem;
+        for (const char byte : reading.problem) {
+            const auto value = static_cast<unsigned char>(byte);
+            EXPECT_TRUE(value >= 0x20 && value < 0x7f) << "raw byte " << int(value);
+        }
+    }
+}
+
+TEST(WindowSettingsFile, SomethingElseInItsPlaceIsNamedAtOnce) {
+    const std::string folder = test_support::make_scratch_folder("noruporan-platform-test");
+    const std::string path = folder + "/settings.ini";
+    struct Case {
+        const char* kind;
+        std::function<int()> make;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"named pipe", [&] { return ::mkfifo(path.c_str(), 0644); },
+         "is a named pipe, not a regular file"},
+        {"folder", [&] { return ::mkdir(path.c_str(), 0755); }, "is a directory"},
+        {"link to nothing", [&] { return ::symlink("gone", path.c_str()); },
+         "is a link to a file that is not there"},
+        {"device", [&] { return ::symlink("/dev/zero", path.c_str()); },
+         "is a device, not a regular file"},
+    };
+    // A pipe that held the reader would end the test here rather than hang the suite.
+    ::alarm(30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_EQ(c.make(), 0);
+        const window_settings::Reading reading = window_settings::read_settings_file(path);
+        EXPECT_TRUE(reading.found);
+        EXPECT_EQ(reading.problem, c.problem);
+        EXPECT_TRUE(reading.settings == WindowSettings());
+        ASSERT_EQ(::remove(path.c_str()), 0);
+    }
+    ::alarm(0);
 }
 
 TEST(WindowSettingsFile, AnOverlongFileIsBad) {

@@ -9,7 +9,6 @@
 #define NORUPORAN_LIST_FOLDERS 1
 #endif
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstddef>
@@ -26,23 +25,16 @@ constexpr int kMaxLinkHops = 40;
 // Temporary names tried before giving up; each is free unless something else holds it.
 constexpr int kTemporaryNameTries = 100;
 
-std::atomic<std::FILE*> failure_stream{nullptr};
-std::atomic<bool> failure_stream_set{false};
-
 // The one line of a failed save: the file, the step that failed and, where the system gave
 // one, its reason. Fixed buffers: a save may run inside a pass.
 void report_failure(const char* path, const char* step, int error) {
-    std::FILE* stream = failure_stream_set.load() ? failure_stream.load() : stderr;
-    if (stream == nullptr) {
-        return;
-    }
     char quoted[1024];
     quote_bytes_into(path, quoted, sizeof quoted);
     if (error != 0) {
-        std::fprintf(stream, "noruporan: could not save %s: %s (%s)\n", quoted, step,
+        std::fprintf(stderr, "noruporan: could not save %s: %s (%s)\n", quoted, step,
                      std::strerror(error));
     } else {
-        std::fprintf(stream, "noruporan: could not save %s: %s\n", quoted, step);
+        std::fprintf(stderr, "noruporan: could not save %s: %s\n", quoted, step);
     }
 }
 
@@ -81,17 +73,21 @@ bool follow_links(char (&path)[PATH_MAX]) {
         char target[PATH_MAX];
         const ssize_t length = ::readlink(path, target, sizeof target - 1);
         if (length < 0) {
-            return errno == EINVAL || errno == ENOENT;
+            // Not a link, or nothing there yet (a folder on the way may be a file: the save
+            // then fails where it makes its temporary file, and says so).
+            return errno == EINVAL || errno == ENOENT || errno == ENOTDIR;
         }
         target[length] = '\0';
         char joined[PATH_MAX];
         const int folder = target[0] == '/' ? 0 : static_cast<int>(folder_length(path));
         const int size = std::snprintf(joined, sizeof joined, "%.*s%s", folder, path, target);
         if (size < 0 || size >= static_cast<int>(sizeof joined)) {
+            errno = ENAMETOOLONG;
             return false;
         }
         std::memcpy(path, joined, static_cast<std::size_t>(size) + 1);
     }
+    errno = ELOOP;
     return false;
 }
 
@@ -267,11 +263,6 @@ bool write_file_safely_with(const char* path, const unsigned char* bytes, std::s
     }
     sync_folder_of(target);
     return true;
-}
-
-void set_save_failure_stream(std::FILE* stream) {
-    failure_stream.store(stream);
-    failure_stream_set.store(true);
 }
 
 int remove_stale_temporaries(const char* folder) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 
 // The file-system calls of a write, replaceable so that a test can make any one of them fail.
 struct FileWriteSteps {
@@ -22,17 +21,13 @@ const FileWriteSteps& system_file_write_steps();
 // A link is followed and its target replaced; a file nobody may write, or this process may
 // not, and anything but a regular file are left alone; the new file keeps the old one's
 // permissions. Allocates nothing and touches nothing but the files, so it can run on any
-// thread. False when path was not replaced.
+// thread. False when path was not replaced; a save never fails in silence: the failure has
+// one line on standard error naming the file and the reason.
 bool write_file_safely(const char* path, const unsigned char* bytes, std::size_t size);
 
 // write_file_safely through the given calls.
 bool write_file_safely_with(const char* path, const unsigned char* bytes, std::size_t size,
                             const FileWriteSteps& steps);
-
-// A save that fails never fails in silence: write_file_safely writes one line on standard
-// error naming the file and the reason. The lines go here; standard error by default, any
-// stream (or none, null) for a test.
-void set_save_failure_stream(std::FILE* stream);
 
 // Temporary files of this naming ("<file>.<process id>-<n>.tmp") left in folder by a process
 // that is gone (a crash, a kill mid-save) are removed; each save does this for its folder

@@ -60,8 +60,9 @@ std::unique_ptr<TileMap> floor_and_wall() {
     return map;
 }
 
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
 TEST(IntRange, ExtremeStartStatesStepWithoutWrapping) {
-    const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         const char* name;
         void (*set)(PlayState&);
@@ -110,8 +111,8 @@ TEST(IntRange, ExtremeStartStatesStepWithoutWrapping) {
         {"coordinates that are not numbers",
          [](PlayState& p) {
              p.hero_x = std::nan("");
-             p.hero_y = inf;
-             p.scroll_x = -inf;
+             p.hero_y = kInfinity;
+             p.scroll_x = -kInfinity;
              p.scroll_speed = 1e308;
          },
          [](const PlayState&) {}},
