@@ -17,7 +17,8 @@ set(FUZZ_SOURCES_stage_file
   ${CMAKE_SOURCE_DIR}/src/platform/common/regular_file.cpp ${CMAKE_SOURCE_DIR}/src/platform/common/data_folder.cpp)
 set(FUZZ_SOURCES_record_file
   ${CMAKE_SOURCE_DIR}/src/records/records.cpp ${CMAKE_SOURCE_DIR}/src/platform/common/safe_write.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/common/regular_file.cpp)
+  ${CMAKE_SOURCE_DIR}/src/platform/common/regular_file.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/common/quoted_text.cpp)
 set(FUZZ_SOURCES_picture
   ${CMAKE_SOURCE_DIR}/src/platform/common/png_io.cpp ${CMAKE_SOURCE_DIR}/src/platform/common/regular_file.cpp)
 set(FUZZ_LIBRARIES_picture PkgConfig::LIBPNG)

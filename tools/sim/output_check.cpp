@@ -30,6 +30,10 @@ std::string why_not_writable(const std::string& path) {
         ::close(descriptor);
         return "";
     }
+    // A link to nothing would be followed to a file nobody asked for.
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        return describe_open_failure(OpenFailure::BrokenLink);
+    }
     // Nothing there yet: make the file and take it away again, the one test that asks the
     // folder itself (missing, read-only, full of names, on a read-only disk).
     const int descriptor = ::open(path.c_str(), kWriteFlags | O_CREAT | O_EXCL, 0666);

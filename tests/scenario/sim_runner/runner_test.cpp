@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -575,6 +576,37 @@ TEST_F(Runner, TheGhostChangesTheShotsButNotTheTrace) {
     EXPECT_FALSE(plain_run == read_file(start / "run.png")) << "no ghost in the run";
     // --ghost keeps no choice: the settings file is not written.
     EXPECT_FALSE(fs::exists(game / "ghost.cfg"));
+}
+
+TEST_F(Runner, StateHashesIntoSomethingElseThanAFileAreRefusedAtOnce) {
+    struct Case {
+        const char* kind;
+        std::function<int(const char*)> make;
+        const char* said;
+    };
+    const Case cases[] = {
+        // Opened for writing, a pipe without a reader used to hold the runner for ever.
+        {"named pipe", [](const char* p) { return mkfifo(p, 0644); },
+         "is a named pipe, not a regular file"},
+        {"folder", [](const char* p) { return mkdir(p, 0755); }, "is a directory"},
+        {"link to nothing", [](const char* p) { return symlink("gone/x.trail", p); },
+         "is a link to a file that is not there"},
+        {"device", [](const char* p) { return symlink("/dev/null", p); },
+         "is a device, not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const fs::path path = start / "hashes.trail";
+        ASSERT_EQ(c.make(path.c_str()), 0);
+        const SimResult result = sim({"--dir", NORUPORAN_RUN_FOLDER, "--state-hashes",
+                                      "hashes.trail", "--replay", shipped_replay(2)});
+        EXPECT_EQ(result.status, 2) << result.err;
+        EXPECT_EQ(result.err, std::string("noruporan-sim: cannot write the state hashes "
+                                          "\"hashes.trail\": ") +
+                                  c.said + "\n");
+        EXPECT_EQ(result.out, "") << "refused before the replay is checked";
+        fs::remove(path);
+    }
 }
 
 TEST_F(Runner, TheStateHashesOfAReplayAreWritten) {
