@@ -9,6 +9,7 @@ add_executable(test_sim_parts
   ${CMAKE_CURRENT_SOURCE_DIR}/scenario/json_reader.cpp
   ${CMAKE_SOURCE_DIR}/src/script/script.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/common/quoted_text.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/common/regular_file.cpp
   ${SIM_DIR}/command_line.cpp
   ${SIM_DIR}/trace.cpp)
 target_include_directories(test_sim_parts PRIVATE

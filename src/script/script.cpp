@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/common/regular_file.h"
+
 namespace {
 
 struct KeyToken {
@@ -249,9 +251,12 @@ std::FILE* open_script(const std::string& path, std::string& why) {
         return spool(STDIN_FILENO, why);
     }
     // Never wait in the open: a named pipe nobody writes reads as an empty script.
+    // A pipe is welcome here (a shell's process substitution), unlike anywhere else, so the
+    // script has its own open; the words for what else stands there are the shared ones.
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) {
-        why = std::strerror(errno);
+        const OpenFailure kind = why_not_readable(path.c_str());
+        why = kind == OpenFailure::BrokenLink ? describe_open_failure(kind) : std::strerror(errno);
         return nullptr;
     }
     struct stat info;
@@ -259,7 +264,7 @@ std::FILE* open_script(const std::string& path, std::string& why) {
         info.st_mode = 0;
     }
     if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) {
-        why = S_ISDIR(info.st_mode) ? "is a directory" : "is not a file or a pipe";
+        why = describe_open_failure(failure_of_file_mode(info.st_mode));
         ::close(descriptor);
         return nullptr;
     }

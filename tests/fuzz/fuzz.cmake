@@ -26,7 +26,8 @@ set(FUZZ_SOURCES_wav
   ${CMAKE_SOURCE_DIR}/src/platform/common/wav_check.cpp ${CMAKE_SOURCE_DIR}/src/platform/common/regular_file.cpp)
 set(FUZZ_LIBRARIES_wav PkgConfig::SDL2)
 set(FUZZ_SOURCES_script ${CMAKE_SOURCE_DIR}/src/script/script.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/common/quoted_text.cpp)
+  ${CMAKE_SOURCE_DIR}/src/platform/common/quoted_text.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/common/regular_file.cpp)
 # The decoder and every step of the run, compiled in; drawing and keys come from the null
 # platform, which a logic-only run never reaches.
 file(GLOB FUZZ_SOURCES_replay_run CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/world/*.cpp

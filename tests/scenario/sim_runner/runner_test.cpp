@@ -222,6 +222,34 @@ TEST_F(Runner, RefusedScriptsAndCommandLinesRunNothing) {
     }
 }
 
+TEST_F(Runner, AScriptThatIsNoFileIsNamedAndAPipeWithoutAWriterIsEmpty) {
+    fs::create_directories(start / "folder.txt");
+    ASSERT_EQ(symlink("gone.txt", (start / "dangling.txt").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", (start / "device.txt").c_str()), 0);
+    struct Case {
+        const char* script;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"folder.txt", "is a directory"},
+        {"dangling.txt", "is a link to a file that is not there"},
+        {"device.txt", "is a device, not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const SimResult result = sim({"--dir", game.string(), c.script});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, std::string("noruporan-sim: cannot read the script \"") + c.script +
+                                  "\": " + c.reason + "\n");
+    }
+    // A pipe is how a shell hands over a script; one that nobody writes is an empty script,
+    // read at once.
+    ASSERT_EQ(mkfifo((start / "pipe.txt").c_str(), 0644), 0);
+    const SimResult piped = sim({"--dir", game.string(), "--trace", "trace.jsonl", "pipe.txt"});
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(read_file(start / "trace.jsonl"), "");
+}
+
 TEST_F(Runner, TraceHasOneLinePerPassWithEveryKey) {
     const SimResult result = sim_script("2\n1 Z\n2 DOWN PAD=0x10\n1 RIGHT\n");
     ASSERT_EQ(result.status, 0) << result.err;
@@ -384,6 +412,7 @@ TEST_F(Runner, SameScriptSameTrace) {
 TEST_F(Runner, AShotThatCannotBeWrittenIsRefusedBeforeTheFirstPass) {
     fs::create_directories(start / "a folder.png");
     ASSERT_EQ(mkfifo((start / "pipe.png").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("gone/shot.png", (start / "dangling.png").c_str()), 0);
     struct Case {
         const char* path;
         const char* reason;
@@ -391,7 +420,8 @@ TEST_F(Runner, AShotThatCannotBeWrittenIsRefusedBeforeTheFirstPass) {
     const Case cases[] = {
         {"no/such/folder/shot.png", "No such file or directory"},
         {"a folder.png", "is a directory"},
-        {"pipe.png", "is not a regular file"},
+        {"pipe.png", "is a named pipe, not a regular file"},
+        {"dangling.png", "is a link to a file that is not there"},
         {"/proc/shot.png", ""},  // a place nobody may write, not even root
     };
     for (const Case& c : cases) {
