@@ -181,8 +181,9 @@ std::string data_folder_problem(const std::string& folder) {
     const std::string name = "the data folder " + escaped_text(folder);
     struct stat status;
     if (::stat(folder.c_str(), &status) != 0) {
-        return errno == ENOENT || errno == ENOTDIR ? name + " is missing"
-                                                   : name + " cannot be reached (" + reason(errno) + ")";
+        return errno == ENOENT || errno == ENOTDIR
+                   ? name + " is missing"
+                   : name + " cannot be reached (" + reason(errno) + ")";
     }
     if (!S_ISDIR(status.st_mode)) {
         return name + " is not a folder";
@@ -205,8 +206,9 @@ EnteredLocations enter_file_locations(const FileLocations& locations) {
         entered.data_warning =
             "the data folder name is too long: " + escaped_text(locations.data_folder);
     } else if (!data_problem.empty()) {
-        entered.data_warning = data_problem + "; the game goes on without its pictures, sounds "
-                                              "and stages";
+        entered.data_warning = data_problem +
+                               "; the game goes on without its pictures, sounds "
+                               "and stages";
     } else if (locations.installed && locations.data_folder.empty()) {
         entered.data_warning =
             "cannot tell where the game is installed; --data-dir DIR names "

@@ -104,6 +104,7 @@ bool end_death_frame(PlayState& play) {
 
 int death_fade_brightness(int death_timer) {
     // Wide enough for any timer a replay could start from; the game's own stay below 202.
-    const long long fade = 255 + ((kDeathFadeStart - static_cast<long long>(death_timer)) * 255) / 10;
+    const long long fade =
+        255 + ((kDeathFadeStart - static_cast<long long>(death_timer)) * 255) / 10;
     return fade < INT_MIN ? INT_MIN : fade > INT_MAX ? INT_MAX : static_cast<int>(fade);
 }

@@ -41,9 +41,8 @@ void prepare_ghost(Ghost& ghost, bool ghost_on, int stage, bool stage_hash_known
         return;
     }
     if (ghost.replay.header.stage_hash != stage_hash) {
-        std::fprintf(stderr,
-                     "noruporan: no ghost: %s was played on another stage/stage%d.csv\n", path,
-                     stage);
+        std::fprintf(stderr, "noruporan: no ghost: %s was played on another stage/stage%d.csv\n",
+                     path, stage);
         return;
     }
     start_run_world(ghost.world, ghost.replay.header.start, tile_map);
@@ -58,7 +57,8 @@ void step_ghost(Ghost& ghost, const TileMap& tile_map) {
         step_recorded_pass(ghost.world, tile_map, ghost.replay.inputs[ghost.pass]);
     ghost.pass += 1;
     // A pause in the recorded run is only a pass that held the pause key; the ghost goes on.
-    if (end.goal || end.exit == RunExit::ReturnToSelect || ghost.pass >= ghost.replay.header.passes) {
+    if (end.goal || end.exit == RunExit::ReturnToSelect ||
+        ghost.pass >= ghost.replay.header.passes) {
         ghost.done = true;
     }
 }

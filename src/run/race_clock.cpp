@@ -1,7 +1,7 @@
 #include "run/race_clock.h"
 
-#include "world/int_range.h"
 #include "world/geometry.h"
+#include "world/int_range.h"
 
 namespace {
 

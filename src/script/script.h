@@ -62,6 +62,5 @@ ParsedScript parse_script(const std::string& text);
 // itself, or for "-" and pipes a temporary copy. Null when it cannot be read, with why.
 std::FILE* open_script(const std::string& path, std::string& why);
 
-
 // The scan code of a key token ("Z", "SPACE", ...), or -1 when the token names no key.
 int scan_code_of_token(const std::string& token);

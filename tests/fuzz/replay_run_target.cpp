@@ -67,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const ReplayHeader& header = replay.header;
-    const std::size_t written = encode_replay(header, replay.inputs.data(), state.encoded.data(),
-                                              state.encoded.size());
+    const std::size_t written =
+        encode_replay(header, replay.inputs.data(), state.encoded.data(), state.encoded.size());
     fuzz::require(written == size && std::memcmp(state.encoded.data(), data, size) == 0,
                   "an accepted replay is the one encoding of its run");
 

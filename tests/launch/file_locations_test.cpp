@@ -251,13 +251,12 @@ TEST_F(OnDisk, ADataFolderThatCannotBeUsedIsNamedWithTheReason) {
     };
     const std::string tail = "; the game goes on without its pictures, sounds and stages";
     const Case cases[] = {
-        {(root / "missing").string(), "the data folder " + (root / "missing").string() +
-                                          " is missing" + tail},
+        {(root / "missing").string(),
+         "the data folder " + (root / "missing").string() + " is missing" + tail},
         {(root / "plain").string(),
          "the data folder " + (root / "plain").string() + " is not a folder" + tail},
-        {(root / "plain" / "below").string(), "the data folder " +
-                                                  (root / "plain" / "below").string() +
-                                                  " is missing" + tail},
+        {(root / "plain" / "below").string(),
+         "the data folder " + (root / "plain" / "below").string() + " is missing" + tail},
         // A name with a terminal's escape in it is shown escaped.
         {(root / "\x1b[2Jgone").string(),
          "the data folder " + root.string() + "/\\x1b[2Jgone is missing" + tail},

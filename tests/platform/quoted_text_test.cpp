@@ -47,7 +47,10 @@ TEST(QuotedText, AFixedBufferIsNeverOverrunAndNoEscapeIsCut) {
         SCOPED_TRACE(c.size);
         char out[16];
         std::fill(std::begin(out), std::end(out), '#');
-        const std::size_t length = quote_bytes_into("a\x1b" "b", out, c.size);
+        const std::size_t length = quote_bytes_into(
+            "a\x1b"
+            "b",
+            out, c.size);
         if (c.size == 0) {
             EXPECT_EQ(length, 0u);
             EXPECT_EQ(out[0], '#') << "nothing is written into no room";

@@ -495,10 +495,15 @@ TEST_F(Runner, NamedPipesWhereTheGameReadsNeitherHoldTheRunNorCountAsFiles) {
     const SimResult result = sim_script("2\n1 Z\n1\n1 Z\n30\n");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(lines_of(read_file(start / "trace.jsonl")).size(), 35u);
-    EXPECT_NE(result.err.find("stage/stage1.csv: line 1: cannot open the file (is not a regular "
-                              "file)"),
-              std::string::npos)
-        << result.err;
+    // Each says what stood in the file's place.
+    for (const char* line :
+         {"stage/stage1.csv: line 1: cannot open the file (is a named pipe, not a regular file)",
+          "noruporan: \"picture/title.png\" is a named pipe, not a regular file; the game goes "
+          "on without it",
+          "noruporan: savedata.dat is a named pipe, not a regular file; the records start from "
+          "the defaults"}) {
+        EXPECT_NE(result.err.find(line), std::string::npos) << line << "\n" << result.err;
+    }
     // A named pipe as the script itself, with nobody writing it: an empty script.
     ASSERT_EQ(mkfifo((start / "script-pipe").c_str(), 0644), 0);
     const SimResult empty = sim({"--dir", game.string(), "script-pipe"});

@@ -215,17 +215,23 @@ TEST_F(RecordFile, ASaveFailingAtAnyStepLeavesTheOldFileWholeAndNoTemporaryFile)
     };
     const RecordFileSteps real = system_record_file_steps();
     const Case cases[] = {
-        {"open", {failing_open, real.write, real.flush, real.rename},
+        {"open",
+         {failing_open, real.write, real.flush, real.rename},
          "no temporary file can be made beside it (No space left on device)"},
-        {"write", {real.open, failing_write, real.flush, real.rename},
+        {"write",
+         {real.open, failing_write, real.flush, real.rename},
          "writing failed (No space left on device)"},
-        {"write cut short", {real.open, short_write, real.flush, real.rename},
+        {"write cut short",
+         {real.open, short_write, real.flush, real.rename},
          "writing failed (No space left on device)"},
-        {"write that takes nothing", {real.open, write_taking_nothing, real.flush, real.rename},
+        {"write that takes nothing",
+         {real.open, write_taking_nothing, real.flush, real.rename},
          "writing failed (No space left on device)"},
-        {"flush", {real.open, real.write, failing_flush, real.rename},
+        {"flush",
+         {real.open, real.write, failing_flush, real.rename},
          "flushing to the disk failed (Input/output error)"},
-        {"rename", {real.open, real.write, real.flush, failing_rename},
+        {"rename",
+         {real.open, real.write, real.flush, failing_rename},
          "the new file cannot take its place (Invalid cross-device link)"},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,8 @@
 // of int and coordinates beyond any stage. The run must step them for many passes without a
 // wrapped int or an out-of-range cast (the sanitizer build stops on either), with every
 // counter held at its end.
+#include "world/int_range.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -10,7 +12,6 @@
 #include <memory>
 
 #include "run/run_logic.h"
-#include "world/int_range.h"
 #include "world/tile_map.h"
 
 namespace {
@@ -21,7 +22,8 @@ TEST(IntRange, CountersStopAtTheEndsOfInt) {
         int up;
         int down;
     };
-    const Case cases[] = {{0, 1, -1}, {INT_MAX, INT_MAX, INT_MAX - 1}, {INT_MIN, INT_MIN + 1, INT_MIN}};
+    const Case cases[] = {
+        {0, 1, -1}, {INT_MAX, INT_MAX, INT_MAX - 1}, {INT_MIN, INT_MIN + 1, INT_MIN}};
     for (const Case& c : cases) {
         int up = c.start;
         count_up(up);
@@ -39,9 +41,9 @@ TEST(IntRange, PixelsTruncateAndStayWithinBounds) {
         int pixel;
     };
     const Case cases[] = {
-        {0.0, 0},          {31.9, 31},          {-3.7, -3},
-        {12799.5, 12799},  {1e300, 1 << 30},    {-1e300, -(1 << 30)},
-        {inf, 1 << 30},    {-inf, -(1 << 30)},  {std::nan(""), 0},
+        {0.0, 0},         {31.9, 31},         {-3.7, -3},
+        {12799.5, 12799}, {1e300, 1 << 30},   {-1e300, -(1 << 30)},
+        {inf, 1 << 30},   {-inf, -(1 << 30)}, {std::nan(""), 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(whole_pixel(c.coordinate), c.pixel) << c.coordinate;

@@ -112,8 +112,8 @@ TEST_F(ReplayRun, PadBitsTheRunNeverReadsAreNotRecorded) {
     start_stage();
     // The stick's up and down, button 3 and the top bit mean nothing to the run: a replay
     // that kept them would be a second file for the same run, and is refused on reading.
-    const RunInput noisy{RunKey::Right, PadBit::Right | PadBit::Up | PadBit::Down | (1u << 6) |
-                                            0x80000000u};
+    const RunInput noisy{RunKey::Right,
+                         PadBit::Right | PadBit::Up | PadBit::Down | (1u << 6) | 0x80000000u};
     const int passes = run_to_handover(noisy, 4000);
     ASSERT_GT(passes, 0);
     ASSERT_EQ(game.scene, Scene::StageClear);
