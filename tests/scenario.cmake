@@ -42,7 +42,8 @@ gtest_discover_tests(test_sim_runner WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DI
 # scenario_<area> that drives the game through the harness; stages/ holds the runner's
 # scripts below.
 noruporan_add_area_tests(scenario ${CMAKE_CURRENT_SOURCE_DIR}/scenario
-  LIBRARIES noruporan_harness noruporan_test_scratch SKIP sim_parts sim_runner stages)
+  LIBRARIES noruporan_harness noruporan_script noruporan_test_scratch
+  SKIP sim_parts sim_runner stages)
 
 # Every stage must stay clearable: each script under tests/scenario/stages plays its stage
 # from the title to the stage clear through the headless runner.

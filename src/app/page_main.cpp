@@ -9,14 +9,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "frame/frame_loop.h"
 #include "game/game_state.h"
 #include "platform/web/frame_clock.h"
 #include "platform/web/web_backend.h"
 #include "records/records.h"
+#include "records/settings.h"
 #include "run/replay_file.h"
-#include "script/script.h"
+#include "script/scripted_passes.h"
 
 // clang-format off
 EM_JS(void, js_store_save_file, (const char* name), {
@@ -63,8 +65,8 @@ struct Page {
     bool ended = false;
     long long passes = 0;
     ParsedScript script;
-    size_t script_step = 0;
-    int step_repeat = 0;
+    ScriptCursor cursor{script.steps};
+    std::string save_file_names;  // one a line, for the page's tests
 };
 
 Page* page = nullptr;
@@ -82,14 +84,17 @@ FileStamp stamp_of(const char* name) {
 }
 
 void name_save_files() {
-    std::snprintf(page->save_files[0].name, sizeof page->save_files[0].name, "%s", "savedata.dat");
-    std::snprintf(page->save_files[1].name, sizeof page->save_files[1].name, "%s", "ghost.cfg");
+    std::snprintf(page->save_files[0].name, sizeof page->save_files[0].name, "%s", kRecordFile);
+    std::snprintf(page->save_files[1].name, sizeof page->save_files[1].name, "%s",
+                  kGhostChoiceFile);
     for (int stage = 1; stage <= STAGE_COUNT; ++stage) {
         SaveFile& file = page->save_files[1 + stage];
         replay_path(stage, file.name, sizeof file.name);
     }
     for (SaveFile& file : page->save_files) {
         file.stamp = stamp_of(file.name);
+        page->save_file_names += (page->save_file_names.empty() ? "" : "\n");
+        page->save_file_names += file.name;
     }
 }
 
@@ -105,9 +110,13 @@ void store_saved_files() {
     }
 }
 
-// Runs one pass and keeps what it saved; false once the game has ended.
-bool one_pass(PassHooks& hooks) {
-    const PassEnd end = run_pass(*page->game, hooks, Presenting::Show);
+// Runs one pass, with the script step's input held when there is one, and keeps what it
+// saved; false once the game has ended.
+bool one_pass(const ScriptStep* step) {
+    PassHooks game_alone;
+    const PassEnd end = step != nullptr
+                            ? run_scripted_pass(*page->game, *step, game_alone, Presenting::Show)
+                            : run_pass(*page->game, game_alone, Presenting::Show);
     ++page->passes;
     store_saved_files();
     if (end.ended) {
@@ -118,25 +127,14 @@ bool one_pass(PassHooks& hooks) {
 }
 
 EM_BOOL on_frame(double now_millis, void*) {
-    PassHooks game_alone;
     const int due = page->clock.passes_due(static_cast<std::int64_t>(now_millis * 1000.0));
     for (int i = 0; i < due; ++i) {
-        if (!one_pass(game_alone)) {
+        if (!one_pass(nullptr)) {
             return EM_FALSE;
         }
     }
     return EM_TRUE;
 }
-
-// The script's input held for the pass about to run.
-class ScriptInput : public PassHooks {
-  public:
-    explicit ScriptInput(const ScriptStep& step) : step_(step) {}
-    void before_pass() override { web_backend::use_scripted_input(step_.keys.data(), step_.pad); }
-
-  private:
-    const ScriptStep& step_;
-};
 
 }  // namespace
 
@@ -144,8 +142,7 @@ class ScriptInput : public PassHooks {
 // the first bad line. The game then waits for web_run_passes.
 extern "C" EMSCRIPTEN_KEEPALIVE int web_load_script(const char* text) {
     page->script = parse_script(text == nullptr ? "" : text);
-    page->script_step = 0;
-    page->step_repeat = 0;
+    page->cursor = ScriptCursor(page->script.steps);
     return page->script.error_line;
 }
 
@@ -153,17 +150,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_load_script(const char* text) {
 // script runs out or the game ends).
 extern "C" EMSCRIPTEN_KEEPALIVE int web_run_passes(int count) {
     int run = 0;
-    while (run < count && !page->ended && page->script_step < page->script.steps.size()) {
-        const ScriptStep& step = page->script.steps[page->script_step];
-        ScriptInput hooks(step);
-        one_pass(hooks);
+    while (run < count && !page->ended && !page->cursor.done()) {
+        one_pass(&page->cursor.step());
+        page->cursor.advance();
         ++run;
-        if (++page->step_repeat == step.count) {
-            page->step_repeat = 0;
-            ++page->script_step;
-        }
     }
     return run;
+}
+
+// The names of the files the game saves, one a line, relative to its folder.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_save_file_names() {
+    return page->save_file_names.c_str();
 }
 
 // The passes run since start-up.

@@ -28,7 +28,7 @@ PassEnd finish_pass(GameState& game) {
 
 int start_up(GameState& game) {
     SetWindowed(1);
-    SetScreenMode(SCREEN_WIDTH, SCREEN_HEIGHT, 32, 60);
+    SetScreenMode(SCREEN_WIDTH, SCREEN_HEIGHT, 32, kPassesPerSecond);
     SetWindowIconResource(100);
     SetWindowScale(1.0, -1.0);
     SetWindowCaption("ノルポラン！");

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "records/records.h"
 #include "run/controls.h"
 #include "run/field_count.h"
 
@@ -65,7 +66,8 @@ struct PressCounterMenu {
 constexpr PressCounterMenu kTitleMenu{kUp, kDown, BothKeysRule::ZeroAfterRelease, 1, 3};
 constexpr PressCounterMenu kEraseMenu{kLeft, kRight, BothKeysRule::None, 1, 2};
 constexpr PressCounterMenu kPauseMenu{kUp, kDown, BothKeysRule::None, 1, 3};
-constexpr PressCounterMenu kStageMenu{kLeft, kRight, BothKeysRule::ZeroInsteadOfMove, 1, 3};
+constexpr PressCounterMenu kStageMenu{kLeft, kRight, BothKeysRule::ZeroInsteadOfMove, 1,
+                                      STAGE_COUNT};
 
 // Press-counter rule for one pass, in the menu's own order: count, move, release, the
 // both-keys test, wrap. Returns the move made before the wrap: -1, 0 or +1 (the caller

@@ -1,7 +1,8 @@
 // The game's whole contract with the multimedia platform. The game core calls only these
-// operations; the SDL backend (src/app/platform_sdl) and the plain-file reader
-// (src/app/line_file.cpp) implement them. Coordinates are integer screen pixels of the
-// 640 x 480 draw area, x to the right and y downward. Handles are ints; -1 means none, and
+// operations; each backend (src/platform/sdl, src/platform/web, src/platform/null) implements
+// them, with the code that knows no backend in src/platform/common (the file readers, the
+// text front, the draw state). Coordinates are integer screen pixels of the draw area below,
+// x to the right and y downward. Handles are ints; -1 means none, and
 // every operation given the handle -1 does nothing.
 #pragma once
 
@@ -9,6 +10,12 @@
 
 // A colour value for text and lines, made by MakeColor.
 using Color = std::uint32_t;
+
+// The draw area every picture of the game is made for, and the pace of the game: passes a
+// second, whatever the display.
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+constexpr int kPassesPerSecond = 60;
 
 // --- Window and frame -------------------------------------------------------------------
 

@@ -6,10 +6,7 @@
 #include <string>
 #include <vector>
 
-// Draw area size of the back buffer; the backend's own, since it sits below the core that
-// asks for the same size through SetScreenMode.
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 480;
+#include "platform/platform.h"
 
 // Must be called before PlatformStart: draw with SDL's software renderer into a 640 x 480
 // surface (no window, no pacing, no display needed), open no audio device, take input only

@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/common/little_endian.h"
 #include "platform/common/regular_file.h"
 #include "platform/common/safe_write.h"
 
 namespace {
 
-constexpr const char* kRecordFile = "savedata.dat";
 constexpr int kValueCount = 4 * STAGE_COUNT;
 constexpr int kFileSize = 4 * kValueCount;
 
@@ -38,10 +38,8 @@ std::int32_t value_at(const RecordTable& records, int index) {
 
 void encode(const RecordTable& records, unsigned char (&bytes)[kFileSize]) {
     for (int index = 0; index < kValueCount; ++index) {
-        const auto value = static_cast<std::uint32_t>(value_at(records, index));
-        for (int byte = 0; byte < 4; ++byte) {
-            bytes[4 * index + byte] = static_cast<unsigned char>(value >> (8 * byte));
-        }
+        little_endian::put(static_cast<std::uint32_t>(value_at(records, index)), 4,
+                           bytes + 4 * index);
     }
 }
 
@@ -66,10 +64,7 @@ void load_records(RecordTable& records) {
     // Only whole values are taken; a trailing fragment leaves its value at the default.
     const int whole_values = static_cast<int>(size / 4);
     for (int index = 0; index < whole_values; ++index) {
-        std::uint32_t value = 0;
-        for (int byte = 0; byte < 4; ++byte) {
-            value |= static_cast<std::uint32_t>(bytes[4 * index + byte]) << (8 * byte);
-        }
+        const auto value = static_cast<std::uint32_t>(little_endian::get(bytes + 4 * index, 4));
         *value_slot(records, index) = static_cast<std::int32_t>(value);
     }
 }

@@ -5,6 +5,9 @@
 
 #include "platform/common/safe_write.h"
 
+// The file of the best times, in the save folder.
+constexpr const char* kRecordFile = "savedata.dat";
+
 constexpr int STAGE_COUNT = 3;
 
 // Four arrays of three, in this order in memory and in the file; index 0 is stage 1.

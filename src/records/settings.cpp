@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr const char* kSettingsFile = "ghost.cfg";
 constexpr char kGhostOn[] = "ghost on\n";
 constexpr char kGhostOff[] = "ghost off\n";
 
@@ -19,11 +18,11 @@ constexpr char kGhostOff[] = "ghost off\n";
 void load_settings(Settings& settings) {
     settings = Settings{};
     OpenFailure why = OpenFailure::None;
-    const int descriptor = open_regular_file(kSettingsFile, &why);
+    const int descriptor = open_regular_file(kGhostChoiceFile, &why);
     if (descriptor < 0) {
         // No file is the first start; anything else in its place is worth a word.
         if (why != OpenFailure::Missing) {
-            std::fprintf(stderr, "noruporan: %s %s; the ghost stays off\n", kSettingsFile,
+            std::fprintf(stderr, "noruporan: %s %s; the ghost stays off\n", kGhostChoiceFile,
                          describe_open_failure(why));
         }
         return;
@@ -40,6 +39,6 @@ void load_settings(Settings& settings) {
 
 bool save_settings(const Settings& settings) {
     const char* text = settings.ghost ? kGhostOn : kGhostOff;
-    return write_file_safely(kSettingsFile, reinterpret_cast<const unsigned char*>(text),
+    return write_file_safely(kGhostChoiceFile, reinterpret_cast<const unsigned char*>(text),
                              std::strlen(text));
 }

@@ -1,6 +1,9 @@
 // The player's choices kept beside the records: for now only whether the ghost runs.
 #pragma once
 
+// The file of the ghost choice, in the save folder.
+constexpr const char* kGhostChoiceFile = "ghost.cfg";
+
 // What the player chose; everything off until chosen.
 struct Settings {
     bool ghost = false;  // show the best run's ghost in the countdown and the run

@@ -4,12 +4,12 @@
 
 #include "platform/platform.h"
 #include "run/run_logic.h"
+#include "world/geometry.h"
 
 namespace {
 
 constexpr int kGhostOpacity = 110;
 constexpr double kHalfBody = 16.0;
-constexpr double kScreenWidth = 640.0;
 
 }  // namespace
 
@@ -69,8 +69,8 @@ void draw_ghost(const Ghost& ghost, double scroll_x, int hero_image) {
     }
     const double screen_x = ghost.world.play.hero_x - scroll_x;
     const double y = ghost.world.play.hero_y;
-    if (!(screen_x > -kHalfBody && screen_x < kScreenWidth + kHalfBody && y > -kHalfBody &&
-          y < 480.0 + kHalfBody)) {
+    if (!(screen_x > -kHalfBody && screen_x < SCREEN_WIDTH + kHalfBody && y > -kHalfBody &&
+          y < SCREEN_HEIGHT + kHalfBody)) {
         return;
     }
     SetBlend(1, kGhostOpacity);

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/common/little_endian.h"
 #include "platform/common/regular_file.h"
+#include "records/records.h"
 #include "run/run_state.h"
 
 namespace {
@@ -36,9 +38,7 @@ class Writer {
     }
     void unsigned_value(std::uint64_t value, int size) {
         unsigned char data[8];
-        for (int i = 0; i < size; ++i) {
-            data[i] = static_cast<unsigned char>(value >> (8 * i));
-        }
+        little_endian::put(value, size, data);
         bytes(data, static_cast<std::size_t>(size));
     }
     void field(double value) {
@@ -78,11 +78,7 @@ class Reader {
         if (!take(static_cast<std::size_t>(count), data)) {
             return 0;
         }
-        std::uint64_t value = 0;
-        for (int i = 0; i < count; ++i) {
-            value |= static_cast<std::uint64_t>(data[i]) << (8 * i);
-        }
-        return value;
+        return little_endian::get(data, count);
     }
     std::size_t at() const { return at_; }
     bool is_short() const { return short_; }
@@ -123,7 +119,7 @@ bool read_start_state(Reader& reader, PlayState& play) {
 }
 
 bool header_is_writable(const ReplayHeader& header) {
-    return header.stage >= 1 && header.stage <= 3 && header.passes >= 1 &&
+    return header.stage >= 1 && header.stage <= STAGE_COUNT && header.passes >= 1 &&
            header.passes <= kMaxRecordedPasses;
 }
 

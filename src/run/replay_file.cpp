@@ -71,7 +71,7 @@ bool hash_file(const char* path, std::uint64_t& hash) {
 
 bool hash_stage_file(int stage, std::uint64_t& hash) {
     char name[64];
-    std::snprintf(name, sizeof name, "stage/stage%d.csv", stage);
+    stage_file_name(stage, name, sizeof name);
     // The same file the stage loader reads: an installed game keeps it in its data folder,
     // apart from the records and replays.
     char joined[kDataPathSize];

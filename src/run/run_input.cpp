@@ -27,6 +27,15 @@ RunInput sample_run_input(int pad) {
     return input;
 }
 
+int scan_code_of_run_key(std::uint8_t bit) {
+    for (const KeyBit& key : kRunKeys) {
+        if (key.bit == bit) {
+            return key.scan_code;
+        }
+    }
+    return -1;
+}
+
 bool run_key_down(const RunInput& input, int scan_code) {
     for (const KeyBit& key : kRunKeys) {
         if (key.scan_code == scan_code) {

@@ -41,6 +41,9 @@ RunInput sample_run_input(int pad);
 // ever down).
 bool run_key_down(const RunInput& input, int scan_code);
 
+// The scan code of the key behind one RunKey bit; -1 for a bit that is no key.
+int scan_code_of_run_key(std::uint8_t bit);
+
 // A control is held when its key is down or its bit is set, as control_held for the menus.
 bool run_control_held(Control control, const RunInput& input);
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/common/little_endian.h"
+
 namespace {
 
 constexpr std::uint64_t kFnvPrime = 0x100000001b3ULL;
@@ -47,18 +49,14 @@ void StateHash::add(double value) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     unsigned char bytes[8];
-    for (int i = 0; i < 8; ++i) {
-        bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
-    }
+    little_endian::put(bits, 8, bytes);
     add_bytes(bytes, sizeof bytes);
 }
 
 void StateHash::add(int value) {
     const auto bits = static_cast<std::uint32_t>(value);
     unsigned char bytes[4];
-    for (int i = 0; i < 4; ++i) {
-        bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
-    }
+    little_endian::put(bits, 4, bytes);
     add_bytes(bytes, sizeof bytes);
 }
 

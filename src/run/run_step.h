@@ -88,7 +88,8 @@ RunStepEnd step_run(PlayState& play, PenguinTable& penguins, EffectTable& effect
             view.penguin(penguins, slot, play.scroll_x);
         }
         Effect& effect = effects[slot];
-        const PenguinTouch touch = touch_penguin(play, penguins, slot, effect, view.penguin_image());
+        const PenguinTouch touch =
+            touch_penguin(play, penguins, slot, effect, view.penguin_image());
         if (touch == PenguinTouch::Hit) {
             view.sound(RunSound::Damage);
         } else if (touch == PenguinTouch::Beaten) {

@@ -6,13 +6,13 @@
 #include "screens/run_display.h"
 #include "screens/run_replays.h"
 #include "screens/screens.h"
-#include "world/geometry.h"
 #include "screens/world_draw.h"
+#include "world/geometry.h"
 
 namespace {
 
 constexpr int kGuidesRestFrom = 30;
-constexpr int kEndAfter = 180;  // the last frame, 181, shows no number
+constexpr int kEndAfter = kCountdownPasses - 1;  // the last pass shows no number
 
 const char* const kSlowColumn[] = {"速", "度", "Ｄ", "Ｏ", "Ｗ", "Ｎ"};
 const char* const kFastColumn[] = {"速", "度", "Ｕ", "Ｐ"};

@@ -3,6 +3,9 @@
 
 struct GameState;
 
+// The countdown's length in passes; its last pass hands over to Run.
+constexpr int kCountdownPasses = 181;
+
 // Title menu with the running hero and the hidden erase chord.
 void step_title(GameState& game);
 // The two how-to-play pages.

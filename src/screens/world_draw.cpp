@@ -9,17 +9,12 @@ namespace {
 
 // The background band moves at this share of the scroll speed.
 constexpr double kParallax = 0.8;
-// Background copies and their spacing in screen pixels.
+// Background copies.
 constexpr int kBackgroundCopies = 10;
-constexpr double kBackgroundSpacing = 1280.0;
 // The pole's column in the flag picture.
 constexpr int kGoalPoleColumn = 8;
 // First map row drawn as the ground surface, and the rows below it.
 constexpr int kGroundRow = 12;
-
-int pixel(double coordinate) {
-    return static_cast<int>(coordinate);
-}
 
 }  // namespace
 
@@ -55,6 +50,6 @@ void draw_blocks(const Assets& assets, const TileMap& tile_map, double scroll_x)
 }
 
 void draw_penguin(const PenguinTable& penguins, int slot, double scroll_x, int image) {
-    DrawImagePivot(static_cast<int>(penguins.x[slot] - scroll_x), static_cast<int>(penguins.y[slot]),
-                   16, 16, 1.0, 0.0, image);
+    DrawImagePivot(static_cast<int>(penguins.x[slot] - scroll_x),
+                   static_cast<int>(penguins.y[slot]), 16, 16, 1.0, 0.0, image);
 }

@@ -5,6 +5,9 @@
 #include "world/penguins.h"
 #include "world/tile_map.h"
 
+// The spacing of the background's copies in screen pixels: one picture's width.
+constexpr double kBackgroundSpacing = 1280.0;
+
 // Ten copies of the background band, 1280 world pixels apart, at 0.8 parallax.
 void draw_background(const Assets& assets, double scroll_x);
 // The first of those ten copies only.

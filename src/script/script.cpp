@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/common/regular_file.h"
+#include "run/controls.h"
 
 namespace {
 
@@ -18,8 +19,9 @@ struct KeyToken {
 };
 
 constexpr KeyToken kKeyTokens[] = {
-    {"ESC", 1}, {"1", 2},      {"S", 31},   {"D", 32},     {"Z", 44},      {"X", 45},
-    {"G", 34},  {"SPACE", 57}, {"UP", 200}, {"LEFT", 203}, {"RIGHT", 205}, {"DOWN", 208},
+    {"ESC", Key::Escape}, {"1", Key::One},     {"S", Key::S},         {"D", Key::D},
+    {"Z", Key::Z},        {"X", Key::X},       {"G", Key::G},         {"SPACE", Key::Space},
+    {"UP", Key::Up},      {"LEFT", Key::Left}, {"RIGHT", Key::Right}, {"DOWN", Key::Down},
 };
 
 constexpr long long kLargestValue = 0x7fffffff;
@@ -114,6 +116,15 @@ std::string parse_step(const std::vector<std::string>& words, ScriptStep& step) 
 }
 
 }  // namespace
+
+const char* token_of_scan_code(int scan_code) {
+    for (const KeyToken& key : kKeyTokens) {
+        if (key.scan_code == scan_code) {
+            return key.token;
+        }
+    }
+    return nullptr;
+}
 
 int scan_code_of_token(const std::string& token) {
     for (const KeyToken& key : kKeyTokens) {

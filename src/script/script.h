@@ -64,3 +64,6 @@ std::FILE* open_script(const std::string& path, std::string& why);
 
 // The scan code of a key token ("Z", "SPACE", ...), or -1 when the token names no key.
 int scan_code_of_token(const std::string& token);
+
+// The token of a key's scan code; null for a key scripts do not name.
+const char* token_of_scan_code(int scan_code);

@@ -3,14 +3,7 @@
 // move. Nothing is swept or iterated; the order of the tests decides every contact.
 #include "world/collision.h"
 
-#include "world/int_range.h"
-
 namespace {
-
-// Pixel of a floating-point coordinate: truncated toward zero, never floored.
-int pixel(double coordinate) {
-    return whole_pixel(coordinate);
-}
 
 // Centre x that puts the box's left edge on the first pixel right of column.
 double flush_right_of(int column) {

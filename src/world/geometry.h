@@ -2,6 +2,15 @@
 // follow from them.
 #pragma once
 
+#include "platform/platform.h"
+#include "world/int_range.h"
+
+// Pixel of a floating-point coordinate: truncated toward zero, never floored (and, for a
+// coordinate no stage has, held inside int as whole_pixel holds it).
+inline int pixel(double coordinate) {
+    return whole_pixel(coordinate);
+}
+
 // Rows and columns of the stage grid.
 constexpr int MAP_ROWS = 15;
 constexpr int MAP_COLUMNS = 400;
@@ -9,8 +18,8 @@ constexpr int MAP_COLUMNS = 400;
 constexpr int TILE_SIZE = 32;
 
 // The draw area: it shows world x scroll_x to scroll_x + SCREEN_WIDTH and every row of the grid.
-constexpr int SCREEN_WIDTH = 640;
-constexpr int SCREEN_HEIGHT = 480;
+constexpr int SCREEN_WIDTH = kScreenWidth;
+constexpr int SCREEN_HEIGHT = kScreenHeight;
 static_assert(MAP_ROWS * TILE_SIZE == SCREEN_HEIGHT, "the grid fills the screen's height");
 
 // World x of the right end of the last column.

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/platform.h"
 #include "platform/common/regular_file.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -81,9 +81,13 @@ bool is_solid(const TileMap& tile_map, int row, int column) {
     return tile_map.cells[row][column] == TileCode::Block;
 }
 
+void stage_file_name(int stage_number, char* out, std::size_t size) {
+    std::snprintf(out, size, "stage/stage%d.csv", stage_number);
+}
+
 void load_stage(TileMap& tile_map, int stage_number) {
     char name[32];
-    std::snprintf(name, sizeof name, "stage/stage%d.csv", stage_number);
+    stage_file_name(stage_number, name, sizeof name);
     const int file = OpenReadFile(name, 0);
 
     // A stage designer gets one line on stderr for the first place where the file falls

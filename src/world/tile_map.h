@@ -1,6 +1,7 @@
 // The stage grid, its text files and the two lookups from pixels to cells.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "world/geometry.h"
@@ -19,6 +20,9 @@ int tile_index(int pixel);
 
 // True exactly when (row, column) lies inside the grid and holds Block.
 bool is_solid(const TileMap& tile_map, int row, int column);
+
+// The stage file's name in the data folder, "stage/stage<n>.csv", into out (always ended).
+void stage_file_name(int stage_number, char* out, std::size_t size);
 
 // Fills all 6000 cells of tile_map from "stage/stage<n>.csv", n = 1..3.
 void load_stage(TileMap& tile_map, int stage_number);

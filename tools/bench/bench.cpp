@@ -21,7 +21,7 @@
 #include "platform/platform_headless.h"
 #include "run/replay_file.h"
 #include "run/run_logic.h"
-#include "script/script.h"
+#include "script/scripted_passes.h"
 #include "start_folder.h"
 
 namespace {
@@ -71,16 +71,11 @@ double measure_drawn(const ParsedScript& script, long long& passes_per_play, dou
             return 0.0;
         }
         PassHooks none;
-        long long played = 0;
+        ScriptCursor cursor(script.steps);
+        PassEnd ended;
         const auto begin = std::chrono::steady_clock::now();
         const double cpu_begin = thread_seconds();
-        for (const ScriptStep& step : script.steps) {
-            SetScriptedInput(step.keys.data(), step.pad);
-            for (int repeat = 0; repeat < step.count; ++repeat) {
-                run_pass(*game, none, Presenting::Skip);
-                ++played;
-            }
-        }
+        const long long played = run_script_passes(*game, cursor, none, Presenting::Skip, ended);
         seconds += thread_seconds() - cpu_begin;
         const auto end = std::chrono::steady_clock::now();
         wall += std::chrono::duration<double>(end - begin).count();
@@ -122,19 +117,6 @@ std::string scratch_folder(const std::string& run_dir) {
     return name;
 }
 
-// The whole file into text; false when it cannot be read.
-bool read_text(const std::string& path, std::string& text) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
-        text.append(buffer, got);
-    }
-    return std::fclose(file) == 0;
-}
-
 // Everything one stage's logic measure needs, made once: the replay and the world are large.
 struct LogicBench {
     Replay replay;
@@ -160,17 +142,12 @@ int main(int argc, char** argv) {
     auto logic = std::make_unique<LogicBench>();
     double lowest_logic = 0.0;
     double lowest_drawn = 0.0;
-    for (int stage = 1; stage <= 3; ++stage) {
+    for (int stage = 1; stage <= STAGE_COUNT; ++stage) {
         const std::string script_path = script_dir + "/stage" + std::to_string(stage) + ".txt";
-        std::string text;
-        if (!read_text(script_path, text)) {
-            std::fprintf(stderr, "cannot read %s\n", script_path.c_str());
-            return 2;
-        }
-        const ParsedScript script = parse_script(text);
-        if (script.error_line != 0) {
-            std::fprintf(stderr, "%s line %d: %s\n", script_path.c_str(), script.error_line,
-                         script.error.c_str());
+        ParsedScript script;
+        std::string why;
+        if (!read_script_file(script_path, script, why)) {
+            std::fprintf(stderr, "%s\n", why.c_str());
             return 2;
         }
         const std::string replay_path = replay_dir + "/stage" + std::to_string(stage) + ".replay";

@@ -22,7 +22,7 @@
 #include "platform/sdl/pass_stats.h"
 #include "records/record_writer.h"
 #include "run/replay.h"
-#include "script/script.h"
+#include "script/scripted_passes.h"
 
 namespace {
 
@@ -52,21 +52,10 @@ int main(int argc, char** argv) {
     }
     std::vector<ParsedScript> scripts;
     for (int i = 2; i < argc; ++i) {
-        std::FILE* file = std::fopen(argv[i], "rb");
-        if (file == nullptr) {
-            std::fprintf(stderr, "cannot read %s\n", argv[i]);
-            return 2;
-        }
-        std::string text;
-        char buffer[4096];
-        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
-            text.append(buffer, got);
-        }
-        std::fclose(file);
-        scripts.push_back(parse_script(text));
-        if (scripts.back().error_line != 0) {
-            std::fprintf(stderr, "%s:%d: %s\n", argv[i], scripts.back().error_line,
-                         scripts.back().error.c_str());
+        std::string why;
+        scripts.emplace_back();
+        if (!read_script_file(argv[i], scripts.back(), why)) {
+            std::fprintf(stderr, "%s\n", why.c_str());
             return 2;
         }
     }
@@ -90,29 +79,26 @@ int main(int argc, char** argv) {
         game->record_writer = &record_writer;
         int previous_scene = 0;
         bool ended = false;
-        for (const ScriptStep& step : script.steps) {
-            for (int repeat = 0; repeat < step.count && !ended; ++repeat) {
-                const int scene = static_cast<int>(game->scene);
-                SetScriptedInput(step.keys.data(), step.pad);
-                const std::uint64_t allocations_before =
-                    allocation_count != nullptr ? allocation_count() : 0;
-                const std::uint64_t start = pass_stats::monotonic_ns();
-                ended = run_pass(*game, plain_pass, Presenting::Skip).ended;
-                const std::uint64_t end = pass_stats::monotonic_ns();
-                const std::uint64_t allocations =
-                    (allocation_count != nullptr ? allocation_count() : 0) - allocations_before;
-                SceneFigures& figures = scenes[scene];
-                figures.cost_us.push_back(static_cast<double>(end - start) * 1e-3);
-                if (game->scene == Scene::StageClear && scene == static_cast<int>(Scene::Run)) {
-                    goal_passes_us.push_back(static_cast<double>(end - start) * 1e-3);
-                }
-                if (scene == previous_scene) {
-                    ++figures.later_passes;
-                    figures.later_allocations += allocations;
-                    figures.later_passes_that_allocated += allocations > 0 ? 1 : 0;
-                }
-                previous_scene = scene;
+        for (ScriptCursor cursor(script.steps); !cursor.done() && !ended; cursor.advance()) {
+            const int scene = static_cast<int>(game->scene);
+            const std::uint64_t allocations_before =
+                allocation_count != nullptr ? allocation_count() : 0;
+            const std::uint64_t start = pass_stats::monotonic_ns();
+            ended = run_scripted_pass(*game, cursor.step(), plain_pass, Presenting::Skip).ended;
+            const std::uint64_t end = pass_stats::monotonic_ns();
+            const std::uint64_t allocations =
+                (allocation_count != nullptr ? allocation_count() : 0) - allocations_before;
+            SceneFigures& figures = scenes[scene];
+            figures.cost_us.push_back(static_cast<double>(end - start) * 1e-3);
+            if (game->scene == Scene::StageClear && scene == static_cast<int>(Scene::Run)) {
+                goal_passes_us.push_back(static_cast<double>(end - start) * 1e-3);
             }
+            if (scene == previous_scene) {
+                ++figures.later_passes;
+                figures.later_allocations += allocations;
+                figures.later_passes_that_allocated += allocations > 0 ? 1 : 0;
+            }
+            previous_scene = scene;
         }
         if (!ended) {
             PlatformStop();

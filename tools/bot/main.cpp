@@ -12,6 +12,7 @@
 #include "rate.h"
 #include "replay_out.h"
 #include "run/replay_file.h"
+#include "script/script.h"
 #include "search.h"
 #include "stage_run.h"
 #include "start_folder.h"
@@ -119,18 +120,8 @@ bool write_script(const std::string& path, const BotOptions& options, const Sear
 
 // The script token of one key bit.
 const char* key_name(std::uint8_t key) {
-    switch (key) {
-        case RunKey::Left:
-            return "LEFT";
-        case RunKey::Right:
-            return "RIGHT";
-        case RunKey::Jump:
-            return "Z";
-        case RunKey::Charge:
-            return "X";
-        default:
-            return "?";
-    }
+    const char* token = token_of_scan_code(scan_code_of_run_key(key));
+    return token != nullptr ? token : "?";
 }
 
 }  // namespace

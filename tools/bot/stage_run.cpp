@@ -5,13 +5,7 @@
 #include "frame/frame_loop.h"
 #include "platform/platform_headless.h"
 #include "run/run_logic.h"
-
-namespace {
-
-// The countdown's length in passes; its last pass hands over to Run.
-constexpr int kCountdownPasses = 181;
-
-}  // namespace
+#include "screens/screens.h"
 
 std::vector<std::string> menu_script_lines(int stage) {
     std::vector<std::string> lines = {"1 Z", "1"};

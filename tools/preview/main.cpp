@@ -15,20 +15,18 @@
 
 #include "frame/frame_loop.h"
 #include "game/game_state.h"
+#include "platform/common/png_io.h"
 #include "platform/platform.h"
 #include "platform/platform_headless.h"
-#include "platform/common/png_io.h"
 #include "run/stage_start.h"
+#include "screens/world_draw.h"
 #include "start_folder.h"
 #include "world/geometry.h"
-#include "screens/world_draw.h"
 
 namespace {
 
 constexpr int kStageWidth = STAGE_WIDTH;
 constexpr int kShrink = 4;
-constexpr int kBackgroundWidth = 1280;
-constexpr double kGoalLine = 12480.0;
 
 // One stage picture asked for.
 struct PreviewRequest {
@@ -41,8 +39,9 @@ struct PreviewRequest {
 void draw_screen(const GameState& game, double scroll_x) {
     const Assets& assets = game.assets;
     ClearTarget();
-    for (int copy = 0; copy * kBackgroundWidth < kStageWidth; ++copy) {
-        DrawImageAt(static_cast<int>(copy * kBackgroundWidth - scroll_x), 0, assets.img_background);
+    for (int copy = 0; copy * kBackgroundSpacing < kStageWidth; ++copy) {
+        DrawImageAt(static_cast<int>(copy * kBackgroundSpacing - scroll_x), 0,
+                    assets.img_background);
     }
     for (int slot = 0; slot < PENGUIN_SLOTS; ++slot) {
         if (game.penguins.alive[slot] == 1) {
@@ -55,7 +54,7 @@ void draw_screen(const GameState& game, double scroll_x) {
     draw_blocks(assets, game.tile_map, scroll_x);
     DrawImagePivot(static_cast<int>(game.play.hero_x - scroll_x),
                    static_cast<int>(game.play.hero_y), 16, 16, 1.0, 0.0, assets.img_hero);
-    const int goal_x = static_cast<int>(kGoalLine - scroll_x);
+    const int goal_x = static_cast<int>(GOAL_LINE - scroll_x);
     const Color mark = MakeColor(255, 40, 40);
     for (int width = -2; width <= 2; ++width) {
         DrawSegment(goal_x + width, 0, goal_x + width, SCREEN_HEIGHT, mark);
@@ -107,10 +106,10 @@ std::vector<std::uint8_t> shrink(const std::vector<std::uint8_t>& whole) {
     return small;
 }
 
-// "N=FILE.png" with N from 1 to 3.
+// "N=FILE.png" with N a stage's number.
 bool parse_request(const std::string& text, PreviewRequest& request) {
     const std::size_t equals = text.find('=');
-    if (equals != 1 || text.size() < 3 || text[0] < '1' || text[0] > '3') {
+    if (equals != 1 || text.size() < 3 || text[0] < '1' || text[0] > '0' + STAGE_COUNT) {
         return false;
     }
     request.stage = text[0] - '0';

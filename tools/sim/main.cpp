@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "frame/frame_loop.h"
 #include "game/game_state.h"
-#include "platform/platform.h"
-#include "platform/platform_headless.h"
-#include "command_line.h"
 #include "launch/file_locations.h"
 #include "output_check.h"
+#include "platform/platform.h"
+#include "platform/platform_headless.h"
 #include "replay_check.h"
-#include "script/script.h"
+#include "script/scripted_passes.h"
 #include "start_folder.h"
 #include "trace.h"
 
@@ -83,14 +83,9 @@ class ScriptedPass : public PassHooks {
         TakeSoundLog(started_, halted_);
     }
 
-    // Holds the inputs of this script step for the next pass and counts it.
-    void hold(const ScriptStep& step) {
-        step_ = &step;
-        ++passes_;
-    }
+    // Counts the pass about to run.
+    void hold(const ScriptStep&) { ++passes_; }
     long long passes() const { return passes_; }
-
-    void before_pass() override { SetScriptedInput(step_->keys.data(), step_->pad); }
 
     void after_step(const GameState&) override {
         for (const ShotRequest& shot : shots_) {
@@ -118,7 +113,6 @@ class ScriptedPass : public PassHooks {
   private:
     const std::vector<ShotRequest>& shots_;
     TraceOutput& trace_;
-    const ScriptStep* step_ = nullptr;
     long long passes_ = 0;
     std::vector<std::string> started_;
     std::vector<std::string> halted_;
@@ -139,7 +133,7 @@ RunResult run_script(GameState& game, ScriptReader& script, const std::vector<Sh
     while (script.next(step)) {
         for (int repeat = 0; repeat < step.count; ++repeat) {
             hooks.hold(step);
-            const PassEnd end = run_pass(game, hooks, Presenting::Skip);
+            const PassEnd end = run_scripted_pass(game, step, hooks, Presenting::Skip);
             result.passes = hooks.passes();
             if (end.ended) {
                 // As in the game: no platform shut-down.

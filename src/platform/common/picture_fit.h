@@ -1,13 +1,15 @@
-// The arithmetic of showing the 640 x 480 picture on a screen of any size, apart from SDL so
+// The arithmetic of showing the game's picture on a screen of any size, apart from SDL so
 // it can be checked alone: where the picture lands in the window, and how big the window
 // opens the first time.
 #pragma once
 
+#include "platform/platform.h"
+
 namespace picture_fit {
 
 // The picture's own size in pixels.
-constexpr int kPictureWidth = 640;
-constexpr int kPictureHeight = 480;
+constexpr int kPictureWidth = kScreenWidth;
+constexpr int kPictureHeight = kScreenHeight;
 
 // Where the picture is drawn in an output of some size, in output pixels; the rest is bars.
 struct Placement {

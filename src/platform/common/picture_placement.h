@@ -24,4 +24,19 @@ inline Axis along_axis(int anchor, int pivot, int size, double scale) {
                 static_cast<float>(centre_offset)};
 }
 
+// The whole drawn rectangle of a picture of width x height drawn with its pivot (px, py) at
+// (x, y): both axes, and whether each is mirrored.
+struct Placement {
+    Axis across;
+    Axis down;
+    bool flip_x;
+    bool flip_y;
+};
+
+inline Placement place(int x, int y, int px, int py, int width, int height, double scale_x,
+                       double scale_y) {
+    return Placement{along_axis(x, px, width, scale_x), along_axis(y, py, height, scale_y),
+                     scale_x < 0.0, scale_y < 0.0};
+}
+
 }  // namespace picture_placement

@@ -7,23 +7,21 @@
 
 #include <string>
 
+#include "platform/common/draw_state.h"
+#include "platform/common/screen_area.h"
 #include "platform/platform_window.h"
 
 namespace backend {
 
 // Everything the window/frame part owns and the other parts read.
-struct Backend {
+struct Backend : draw_state::DrawState {
     bool headless = false;         // software renderer into a surface, scripted input
-    bool started = false;          // between PlatformStart and PlatformStop
     SDL_Window* window = nullptr;  // null when headless
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* surface = nullptr;       // the headless back buffer
     SDL_Texture* back_texture = nullptr;  // window mode: the back buffer drawn into
     std::string caption = "Noruporan";
     bool cursor_visible = true;
-    int tint[3] = {255, 255, 255};  // after the clamp
-    int blend_mode = 0;             // 0 plain, 1 alpha
-    int blend_value = 255;          // opacity in mode 1 after the clamp; 255 in mode 0
 };
 
 // The one backend instance.
@@ -31,16 +29,17 @@ Backend& state();
 
 // Alpha to draw with under the current blend state (255 in plain mode).
 inline Uint8 draw_alpha() {
-    return static_cast<Uint8>(state().blend_mode == 1 ? state().blend_value : 255);
+    return static_cast<Uint8>(draw_state::draw_alpha(state()));
 }
 
 // A colour channel multiplied by the tint channel.
 inline Uint8 tinted(int channel_value, int tint_channel) {
-    return static_cast<Uint8>(channel_value * tint_channel / 255);
+    return static_cast<Uint8>(draw_state::tinted(channel_value, tint_channel));
 }
 
-// The font PrintText draws with, made by start_text.
-constexpr FontRequest kDefaultFont{16, 6, 0};
+// Reads the back buffer as drawn so far within the area into rgb, row by row; false when
+// there is nothing to read.
+bool read_rgb(const ScreenArea& area, std::uint8_t* rgb);
 
 // Subsystem hooks called by PlatformStart / PlatformStop, in that order.
 bool start_text();

@@ -7,14 +7,15 @@
 #include <utility>
 #include <vector>
 
-#include "platform/platform.h"
-#include "platform/platform_headless.h"
-#include "platform/sdl/asset_prefetch.h"
-#include "platform/sdl/backend.h"
+#include "platform/common/data_folder.h"
 #include "platform/common/picture_placement.h"
 #include "platform/common/png_io.h"
+#include "platform/common/screen_area.h"
+#include "platform/platform.h"
+#include "platform/platform_headless.h"
 #include "platform/platform_window.h"
-#include "platform/common/data_folder.h"
+#include "platform/sdl/asset_prefetch.h"
+#include "platform/sdl/backend.h"
 
 using backend::Backend;
 using backend::state;
@@ -42,10 +43,6 @@ SDL_Texture* tint_scratch = nullptr;
 
 // Handles are indexes into this table; it only grows during start-up.
 std::vector<Image> images;
-
-int clamp_channel(int value) {
-    return value < 0 ? 0 : (value > 255 ? 255 : value);
-}
 
 const Image* image_of(int handle) {
     if (handle < 0 || handle >= static_cast<int>(images.size())) {
@@ -176,29 +173,6 @@ void stop_images() {
 
 }  // namespace backend
 
-Color MakeColor(int r, int g, int b) {
-    return static_cast<Color>(clamp_channel(r)) << 16 | static_cast<Color>(clamp_channel(g)) << 8 |
-           static_cast<Color>(clamp_channel(b));
-}
-
-void SetBlend(int mode, int value) {
-    Backend& b = state();
-    if (mode == 1) {
-        b.blend_mode = 1;
-        b.blend_value = clamp_channel(value);
-    } else {
-        b.blend_mode = 0;
-        b.blend_value = 255;
-    }
-}
-
-void SetTint(int r, int g, int b) {
-    Backend& state_now = state();
-    state_now.tint[0] = clamp_channel(r);
-    state_now.tint[1] = clamp_channel(g);
-    state_now.tint[2] = clamp_channel(b);
-}
-
 int LoadImageFile(const char* path) {
     Backend& b = state();
     if (b.renderer == nullptr || path == nullptr) {
@@ -271,12 +245,11 @@ void DrawImagePivotXY(int x, int y, int px, int py, double scale_x, double scale
     if (found == nullptr || scale_x == 0.0 || scale_y == 0.0) {
         return;
     }
-    const picture_placement::Axis across =
-        picture_placement::along_axis(x, px, found->width, scale_x);
-    const picture_placement::Axis down =
-        picture_placement::along_axis(y, py, found->height, scale_y);
-    const SDL_FRect target{across.start, down.start, across.extent, down.extent};
-    const SDL_FPoint centre{across.centre, down.centre};
+    const picture_placement::Placement placed =
+        picture_placement::place(x, y, px, py, found->width, found->height, scale_x, scale_y);
+    const SDL_FRect target{placed.across.start, placed.down.start, placed.across.extent,
+                           placed.down.extent};
+    const SDL_FPoint centre{placed.across.centre, placed.down.centre};
     if (angle == 0.0 ? off_screen(target.x, target.y, target.w, target.h)
                      : off_screen(x - reach(target, centre), y - reach(target, centre),
                                   2 * reach(target, centre), 2 * reach(target, centre))) {
@@ -284,20 +257,16 @@ void DrawImagePivotXY(int x, int y, int px, int py, double scale_x, double scale
     }
     SDL_Texture* texture = prepare(*found, angle == 0.0);
     int flip = SDL_FLIP_NONE;
-    if (scale_x < 0.0) {
+    if (placed.flip_x) {
         flip |= SDL_FLIP_HORIZONTAL;
     }
-    if (scale_y < 0.0) {
+    if (placed.flip_y) {
         flip |= SDL_FLIP_VERTICAL;
     }
     // SDL turns clockwise on the screen for a positive angle, in degrees.
     const double degrees = angle * (180.0 / M_PI);
     SDL_RenderCopyExF(state().renderer, texture, nullptr, &target, degrees, &centre,
                       static_cast<SDL_RendererFlip>(flip));
-}
-
-void DrawImagePivot(int x, int y, int px, int py, double scale, double angle, int image) {
-    DrawImagePivotXY(x, y, px, py, scale, scale, angle, image);
 }
 
 void DrawSegment(int x1, int y1, int x2, int y2, Color color) {
@@ -321,28 +290,13 @@ void SaveScreenPng(int x1, int y1, int x2, int y2, const char* path) {
     if (b.renderer == nullptr || path == nullptr) {
         return;
     }
-    if (x1 < 0) {
-        x1 = 0;
-    }
-    if (y1 < 0) {
-        y1 = 0;
-    }
-    if (x2 > kScreenWidth) {
-        x2 = kScreenWidth;
-    }
-    if (y2 > kScreenHeight) {
-        y2 = kScreenHeight;
-    }
-    if (x2 <= x1 || y2 <= y1) {
+    ScreenArea area;
+    if (!clip_to_screen(x1, y1, x2, y2, area)) {
         return;
     }
     // Made once: the screenshot may be written in every pass while its key is held.
     static std::vector<std::uint8_t> pixels(static_cast<size_t>(kScreenWidth) * kScreenHeight * 3);
-    SDL_RenderFlush(b.renderer);
-    const SDL_Rect area{x1, y1, x2 - x1, y2 - y1};
-    if (SDL_RenderReadPixels(b.renderer, &area, SDL_PIXELFORMAT_RGB24, pixels.data(), area.w * 3) !=
-        0) {
-        return;
+    if (backend::read_rgb(area, pixels.data())) {
+        png_io::write_rgb(path, pixels.data(), area.width, area.height);
     }
-    png_io::write_rgb(path, pixels.data(), area.w, area.h);
 }

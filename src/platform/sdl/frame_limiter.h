@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
+
 // The clock the limiter reads and sleeps on; the backend passes the monotonic clock.
 class PassClock {
   public:
@@ -22,7 +24,7 @@ class PassClock {
 class FrameLimiter {
   public:
     // Passes per second.
-    static constexpr std::uint64_t kRate = 60;
+    static constexpr std::uint64_t kRate = kPassesPerSecond;
     // A pass later than this many periods moves the deadline to now instead of catching up.
     static constexpr std::uint64_t kLatePeriods = 3;
 

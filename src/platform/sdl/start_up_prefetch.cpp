@@ -8,11 +8,12 @@
 #include "platform/sdl/heap_warmup.h"
 #include "platform/platform_window.h"
 #include "platform/common/data_folder.h"
+#include "platform/common/text_print.h"
 
 void PrefetchAssets(const FontRequest* fonts, int font_count, const char* const* pictures,
                     int picture_count) {
     // start_text makes the default font before the game asks for its own.
-    std::vector<FontRequest> requests = {backend::kDefaultFont};
+    std::vector<FontRequest> requests = {text_print::kDefaultFont};
     if (fonts != nullptr && font_count > 0) {
         requests.insert(requests.end(), fonts, fonts + font_count);
     }

@@ -5,19 +5,17 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/common/freetype_glyph.h"
+#include "platform/common/glyph_raster.h"
+#include "platform/common/text_print.h"
 #include "platform/platform.h"
 #include "platform/sdl/asset_prefetch.h"
 #include "platform/sdl/backend.h"
-#include "platform/common/freetype_glyph.h"
-#include "platform/common/glyph_raster.h"
 #include "platform/sdl/japanese_face.h"
-#include "platform/common/utf8.h"
 
 using backend::state;
 
@@ -32,14 +30,16 @@ struct Glyph {
     int advance;
 };
 
-struct Font {
-    freetype_glyph::SizedFace sized;
-    std::unordered_map<std::uint32_t, Glyph> glyphs;
-};
+}  // namespace
+
+struct text_print::Font : text_print::FontOf<Glyph> {};
+
+namespace {
+
+using text_print::Font;
 
 FT_Library library = nullptr;
 japanese_face::FaceFile face_file;
-std::vector<Font*> fonts;
 Font* default_font = nullptr;
 
 // Looked up once, when the first font is made (by the second thread, when it was asked
@@ -113,7 +113,7 @@ Font* create_font(int size, int thickness, bool edged) {
                                     thickness, edged, sized)) {
         return nullptr;
     }
-    auto* font = new Font{sized, {}};
+    auto* font = new Font{{sized, {}}};
     warm_up(*font, thickness);
     return font;
 }
@@ -128,46 +128,6 @@ void destroy_font(Font* font) {
     delete font;
 }
 
-void draw_text(Font* font, int x, int y, Color color, const char* text) {
-    if (font == nullptr || text == nullptr) {
-        return;
-    }
-    const backend::Backend& b = state();
-    const Uint8 red = backend::tinted(static_cast<int>(color >> 16 & 0xFF), b.tint[0]);
-    const Uint8 green = backend::tinted(static_cast<int>(color >> 8 & 0xFF), b.tint[1]);
-    const Uint8 blue = backend::tinted(static_cast<int>(color & 0xFF), b.tint[2]);
-    const Uint8 alpha = backend::draw_alpha();
-    int pen_x = x;
-    int line_y = y;
-    for (int index = 0; text[index] != '\0';) {
-        const std::uint32_t code_point = utf8::next_code_point(text, &index);
-        if (code_point == '\n') {
-            pen_x = x;
-            line_y += font->sized.size;
-            continue;
-        }
-        const Glyph& glyph = glyph_of(*font, code_point);
-        if (glyph.texture != nullptr) {
-            SDL_SetTextureColorMod(glyph.texture, red, green, blue);
-            SDL_SetTextureAlphaMod(glyph.texture, alpha);
-            const SDL_Rect target{pen_x + glyph.left, line_y + glyph.top, glyph.width,
-                                  glyph.height};
-            SDL_RenderCopy(b.renderer, glyph.texture, nullptr, &target);
-        }
-        pen_x += glyph.advance;
-    }
-}
-
-Font* font_of(int handle) {
-    if (handle < 0 || handle >= static_cast<int>(fonts.size())) {
-        return nullptr;
-    }
-    return fonts[static_cast<size_t>(handle)];
-}
-
-// Formatting goes into this fixed buffer; longer texts are cut.
-char format_buffer[1024];
-
 }  // namespace
 
 namespace backend {
@@ -177,18 +137,13 @@ bool start_text() {
         library = nullptr;
         return false;
     }
-    default_font = create_font(backend::kDefaultFont.size, backend::kDefaultFont.thickness,
-                               backend::kDefaultFont.edged != 0);
+    default_font = create_font(text_print::kDefaultFont.size, text_print::kDefaultFont.thickness,
+                               text_print::kDefaultFont.edged != 0);
     return default_font != nullptr;
 }
 
 void stop_text() {
-    for (Font* font : fonts) {
-        if (font != nullptr) {
-            destroy_font(font);
-        }
-    }
-    fonts.clear();
+    text_print::forget_fonts(destroy_font);
     if (default_font != nullptr) {
         destroy_font(default_font);
         default_font = nullptr;
@@ -201,45 +156,27 @@ void stop_text() {
 
 }  // namespace backend
 
-int MakeFont(int size, int thickness, int edged) {
-    if (!state().started) {
-        return -1;
-    }
-    Font* font = create_font(size, thickness, edged != 0);
-    if (font == nullptr) {
-        return -1;
-    }
-    fonts.push_back(font);
-    return static_cast<int>(fonts.size()) - 1;
+text_print::Font* text_print::make_font(int size, int thickness, bool edged) {
+    return create_font(size, thickness, edged);
 }
 
-namespace {
-
-// Formats into the one fixed buffer, so printing allocates nothing.
-void draw_formatted(Font* font, int x, int y, Color color, const char* format, va_list arguments) {
-    if (font == nullptr || format == nullptr) {
-        return;
-    }
-    std::vsnprintf(format_buffer, sizeof format_buffer, format, arguments);
-    draw_text(font, x, y, color, format_buffer);
+text_print::Font* text_print::default_font() {
+    return ::default_font;
 }
 
-}  // namespace
-
-void PrintText(int x, int y, Color color, const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    draw_formatted(default_font, x, y, color, format, arguments);
-    va_end(arguments);
-}
-
-void PrintTextWithFont(int x, int y, Color color, int font, const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    draw_formatted(font_of(font), x, y, color, format, arguments);
-    va_end(arguments);
-}
-
-void PutText(int x, int y, const char* text, Color color) {
-    draw_text(default_font, x, y, color, text);
+void text_print::draw_text(Font& font, int x, int y, Color colour, const char* text) {
+    const backend::Backend& b = state();
+    const Uint8 alpha = static_cast<Uint8>(draw_state::draw_alpha(b));
+    walk_text(text, x, y, font.sized.size, [&](std::uint32_t code_point, int pen_x, int line_y) {
+        const Glyph& glyph = glyph_of(font, code_point);
+        if (glyph.texture != nullptr) {
+            SDL_SetTextureColorMod(glyph.texture, static_cast<Uint8>(colour >> 16),
+                                   static_cast<Uint8>(colour >> 8), static_cast<Uint8>(colour));
+            SDL_SetTextureAlphaMod(glyph.texture, alpha);
+            const SDL_Rect target{pen_x + glyph.left, line_y + glyph.top, glyph.width,
+                                  glyph.height};
+            SDL_RenderCopy(b.renderer, glyph.texture, nullptr, &target);
+        }
+        return glyph.advance;
+    });
 }

@@ -25,6 +25,21 @@ Backend& state() {
 
 }  // namespace backend
 
+bool backend::read_rgb(const ScreenArea& area, std::uint8_t* rgb) {
+    Backend& b = state();
+    if (b.renderer == nullptr) {
+        return false;
+    }
+    SDL_RenderFlush(b.renderer);
+    const SDL_Rect rectangle{area.x, area.y, area.width, area.height};
+    return SDL_RenderReadPixels(b.renderer, &rectangle, SDL_PIXELFORMAT_RGB24, rgb,
+                                area.width * 3) == 0;
+}
+
+draw_state::DrawState& draw_state::current() {
+    return backend::state();
+}
+
 using backend::Backend;
 using backend::state;
 
@@ -318,11 +333,5 @@ DrawStateReport ReadDrawState() {
 
 void ReadBackBufferRgb(std::vector<std::uint8_t>& rgb) {
     rgb.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight * 3, 0);
-    Backend& b = state();
-    if (b.renderer == nullptr) {
-        return;
-    }
-    SDL_RenderFlush(b.renderer);
-    SDL_Rect all{0, 0, kScreenWidth, kScreenHeight};
-    SDL_RenderReadPixels(b.renderer, &all, SDL_PIXELFORMAT_RGB24, rgb.data(), kScreenWidth * 3);
+    backend::read_rgb(ScreenArea{0, 0, kScreenWidth, kScreenHeight}, rgb.data());
 }

@@ -9,12 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/common/data_folder.h"
 #include "platform/common/picture_placement.h"
 #include "platform/common/png_io.h"
+#include "platform/common/screen_area.h"
+#include "platform/platform.h"
 #include "platform/web/canvas_picture.h"
 #include "platform/web/web_backend.h"
-#include "platform/common/data_folder.h"
 
 using web_backend::state;
 
@@ -60,12 +61,12 @@ EM_JS(void, js_fill_colour, (int red, int green, int blue, int alpha), {
 EM_JS(void, js_fill_pixel, (int x, int y), {
     Module.nrp.context.fillRect(x, y, 1, 1);
 });
-EM_JS(void, js_clear, (), {
+EM_JS(void, js_clear, (int width, int height), {
     var context = Module.nrp.context;
     context.setTransform(1, 0, 0, 1, 0, 0);
     context.globalAlpha = 1;
     context.fillStyle = '#000';
-    context.fillRect(0, 0, 640, 480);
+    context.fillRect(0, 0, width, height);
 });
 EM_JS(void, js_offer_screenshot, (int x, int y, int width, int height), {
     Module.nrp.offerScreenshot(x, y, width, height);
@@ -74,8 +75,6 @@ EM_JS(void, js_offer_screenshot, (int x, int y, int width, int height), {
 
 namespace {
 
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 480;
 // Tinted copies kept per picture; a fade that walks through many tints reuses the oldest.
 constexpr int kTintedCopies = 4;
 
@@ -96,10 +95,6 @@ struct Picture {
 std::vector<Picture> pictures;
 std::vector<std::uint8_t> tint_scratch;
 
-int clamp_channel(int value) {
-    return value < 0 ? 0 : (value > 255 ? 255 : value);
-}
-
 // The canvas of the picture under the current tint, made when first needed.
 int canvas_of(Picture& picture) {
     const int* tint = state().tint;
@@ -116,7 +111,7 @@ int canvas_of(Picture& picture) {
     for (size_t i = 0; i < picture.rgba.size(); i += 4) {
         for (size_t c = 0; c < 3; ++c) {
             tint_scratch[i + c] =
-                static_cast<std::uint8_t>(web_backend::tinted(picture.rgba[i + c], tint[c]));
+                static_cast<std::uint8_t>(draw_state::tinted(picture.rgba[i + c], tint[c]));
         }
         tint_scratch[i + 3] = picture.rgba[i + 3];
     }
@@ -152,24 +147,6 @@ void draw_at(int id, int x, int y) {
 
 }  // namespace canvas_picture
 
-Color MakeColor(int r, int g, int b) {
-    return static_cast<Color>(clamp_channel(r)) << 16 | static_cast<Color>(clamp_channel(g)) << 8 |
-           static_cast<Color>(clamp_channel(b));
-}
-
-void SetBlend(int mode, int value) {
-    web_backend::DrawState& s = state();
-    s.blend_mode = mode == 1 ? 1 : 0;
-    s.blend_value = mode == 1 ? clamp_channel(value) : 255;
-}
-
-void SetTint(int r, int g, int b) {
-    web_backend::DrawState& s = state();
-    s.tint[0] = clamp_channel(r);
-    s.tint[1] = clamp_channel(g);
-    s.tint[2] = clamp_channel(b);
-}
-
 int LoadImageFile(const char* path) {
     if (!state().started || path == nullptr) {
         return -1;
@@ -200,16 +177,10 @@ void DrawImagePivotXY(int x, int y, int px, int py, double scale_x, double scale
     if (found == nullptr || scale_x == 0.0 || scale_y == 0.0) {
         return;
     }
-    const picture_placement::Axis across =
-        picture_placement::along_axis(x, px, found->width, scale_x);
-    const picture_placement::Axis down =
-        picture_placement::along_axis(y, py, found->height, scale_y);
-    const double start_x = across.start;
-    const double extent_x = across.extent;
-    const double centre_x = across.centre;
-    const double start_y = down.start;
-    const double extent_y = down.extent;
-    const double centre_y = down.centre;
+    const picture_placement::Placement placed =
+        picture_placement::place(x, y, px, py, found->width, found->height, scale_x, scale_y);
+    const double start_x = placed.across.start;
+    const double start_y = placed.down.start;
     const int id = canvas_of(*found);
     if (angle == 0.0 && scale_x == 1.0 && scale_y == 1.0 && start_x == std::floor(start_x) &&
         start_y == std::floor(start_y)) {
@@ -218,12 +189,9 @@ void DrawImagePivotXY(int x, int y, int px, int py, double scale_x, double scale
                    web_backend::draw_alpha());
         return;
     }
-    js_draw_turned(id, start_x, start_y, extent_x, extent_y, centre_x, centre_y, angle,
-                   scale_x < 0.0 ? 1 : 0, scale_y < 0.0 ? 1 : 0, web_backend::draw_alpha());
-}
-
-void DrawImagePivot(int x, int y, int px, int py, double scale, double angle, int image) {
-    DrawImagePivotXY(x, y, px, py, scale, scale, angle, image);
+    js_draw_turned(id, start_x, start_y, placed.across.extent, placed.down.extent,
+                   placed.across.centre, placed.down.centre, angle, placed.flip_x ? 1 : 0,
+                   placed.flip_y ? 1 : 0, web_backend::draw_alpha());
 }
 
 void DrawSegment(int x1, int y1, int x2, int y2, Color color) {
@@ -261,7 +229,7 @@ void DrawSegment(int x1, int y1, int x2, int y2, Color color) {
 
 void ClearTarget() {
     if (state().started) {
-        js_clear();
+        js_clear(kScreenWidth, kScreenHeight);
     }
 }
 
@@ -286,11 +254,8 @@ void SaveScreenPng(int x1, int y1, int x2, int y2, const char* path) {
     if (held_since_last_pass) {
         return;
     }
-    x1 = x1 < 0 ? 0 : x1;
-    y1 = y1 < 0 ? 0 : y1;
-    x2 = x2 > kScreenWidth ? kScreenWidth : x2;
-    y2 = y2 > kScreenHeight ? kScreenHeight : y2;
-    if (x2 > x1 && y2 > y1) {
-        js_offer_screenshot(x1, y1, x2 - x1, y2 - y1);
+    ScreenArea area;
+    if (clip_to_screen(x1, y1, x2, y2, area)) {
+        js_offer_screenshot(area.x, area.y, area.width, area.height);
     }
 }

@@ -1,5 +1,7 @@
 #include "platform/web/frame_clock.h"
 
+#include "platform/platform.h"
+
 namespace {
 
 // One pass lasts a million sixtieths of a microsecond.
@@ -21,7 +23,7 @@ int FrameClock::passes_due(std::int64_t now_micros) {
         owed_ = 0;
         return 1;
     }
-    owed_ += elapsed * 60;
+    owed_ += elapsed * kPassesPerSecond;
     int passes = 0;
     while (owed_ >= kPassLength) {
         owed_ -= kPassLength;

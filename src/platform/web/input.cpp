@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/platform.h"
+#include "platform/platform_headless.h"
 #include "platform/common/input_map.h"
 #include "platform/web/key_codes.h"
 #include "platform/web/web_backend.h"
@@ -55,7 +56,7 @@ void web_backend::start_input() {
     }
 }
 
-void web_backend::use_scripted_input(const bool* keys_down, int pad_bits) {
+void SetScriptedInput(const bool* keys_down, int pad_bits) {
     scripted = true;
     for (int i = 0; i < 256; ++i) {
         scripted_keys[i] = keys_down != nullptr && keys_down[i];

@@ -9,8 +9,13 @@ Module['nrp'] = (function () {
     sounds: [],
   };
 
-  nrp.attach = function () {
+  nrp.attach = function (width, height) {
     nrp.canvas = document.getElementById('screen');
+    nrp.canvas.width = width;
+    nrp.canvas.height = height;
+    if (window.fitScreen) {
+      window.fitScreen();
+    }
     // Read back often by the tests and the screenshot key: keep it in memory, unsmoothed.
     nrp.context = nrp.canvas.getContext('2d', { alpha: false, willReadFrequently: true });
     nrp.context.imageSmoothingEnabled = false;

@@ -3,15 +3,13 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <cstdarg>
-#include <cstdio>
 #include <unordered_map>
 #include <vector>
 
-#include "platform/platform.h"
 #include "platform/common/freetype_glyph.h"
 #include "platform/common/glyph_raster.h"
-#include "platform/common/utf8.h"
+#include "platform/common/text_print.h"
+#include "platform/platform.h"
 #include "platform/web/canvas_picture.h"
 #include "platform/web/web_backend.h"
 
@@ -32,13 +30,15 @@ struct Glyph {
     std::vector<ColouredCopy> copies;
 };
 
-struct Font {
-    freetype_glyph::SizedFace sized;
-    std::unordered_map<std::uint32_t, Glyph> glyphs;
-};
+}  // namespace
+
+struct text_print::Font : text_print::FontOf<Glyph> {};
+
+namespace {
+
+using text_print::Font;
 
 FT_Library library = nullptr;
-std::vector<Font*> fonts;
 Font* default_font = nullptr;
 std::vector<std::uint8_t> glyph_rgba;
 
@@ -81,56 +81,7 @@ Font* create_font(int size, int thickness, bool edged) {
     if (!freetype_glyph::open_sized(library, kFacePath, 0, size, thickness, edged, sized)) {
         return nullptr;
     }
-    return new Font{sized, {}};
-}
-
-void draw_text(Font* font, int x, int y, Color color, const char* text) {
-    if (font == nullptr || text == nullptr) {
-        return;
-    }
-    const int* tint = state().tint;
-    const std::uint32_t colour =
-        static_cast<std::uint32_t>(
-            web_backend::tinted(static_cast<int>(color >> 16 & 0xFF), tint[0]))
-            << 16 |
-        static_cast<std::uint32_t>(
-            web_backend::tinted(static_cast<int>(color >> 8 & 0xFF), tint[1]))
-            << 8 |
-        static_cast<std::uint32_t>(web_backend::tinted(static_cast<int>(color & 0xFF), tint[2]));
-    int pen_x = x;
-    int line_y = y;
-    for (int index = 0; text[index] != '\0';) {
-        const std::uint32_t code_point = utf8::next_code_point(text, &index);
-        if (code_point == '\n') {
-            pen_x = x;
-            line_y += font->sized.size;
-            continue;
-        }
-        Glyph& glyph = glyph_of(*font, code_point);
-        if (glyph.cells.width > 0) {
-            canvas_picture::draw_at(picture_in(glyph, colour), pen_x + glyph.cells.left,
-                                    line_y + glyph.cells.top);
-        }
-        pen_x += glyph.cells.advance;
-    }
-}
-
-Font* font_of(int handle) {
-    if (handle < 0 || handle >= static_cast<int>(fonts.size())) {
-        return nullptr;
-    }
-    return fonts[static_cast<size_t>(handle)];
-}
-
-// Formatting goes into this fixed buffer; longer texts are cut.
-char format_buffer[1024];
-
-void draw_formatted(Font* font, int x, int y, Color color, const char* format, va_list arguments) {
-    if (font == nullptr || format == nullptr) {
-        return;
-    }
-    std::vsnprintf(format_buffer, sizeof format_buffer, format, arguments);
-    draw_text(font, x, y, color, format_buffer);
+    return new Font{{sized, {}}};
 }
 
 }  // namespace
@@ -141,37 +92,28 @@ bool web_backend::start_text() {
         return false;
     }
     if (default_font == nullptr) {
-        default_font = create_font(16, 6, false);
+        default_font =
+            create_font(text_print::kDefaultFont.size, text_print::kDefaultFont.thickness,
+                        text_print::kDefaultFont.edged != 0);
     }
     return default_font != nullptr;
 }
 
-int MakeFont(int size, int thickness, int edged) {
-    if (!state().started) {
-        return -1;
-    }
-    Font* font = create_font(size, thickness, edged != 0);
-    if (font == nullptr) {
-        return -1;
-    }
-    fonts.push_back(font);
-    return static_cast<int>(fonts.size()) - 1;
+text_print::Font* text_print::make_font(int size, int thickness, bool edged) {
+    return create_font(size, thickness, edged);
 }
 
-void PrintText(int x, int y, Color color, const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    draw_formatted(default_font, x, y, color, format, arguments);
-    va_end(arguments);
+text_print::Font* text_print::default_font() {
+    return ::default_font;
 }
 
-void PrintTextWithFont(int x, int y, Color color, int font, const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    draw_formatted(font_of(font), x, y, color, format, arguments);
-    va_end(arguments);
-}
-
-void PutText(int x, int y, const char* text, Color color) {
-    draw_text(default_font, x, y, color, text);
+void text_print::draw_text(Font& font, int x, int y, Color colour, const char* text) {
+    walk_text(text, x, y, font.sized.size, [&](std::uint32_t code_point, int pen_x, int line_y) {
+        Glyph& glyph = glyph_of(font, code_point);
+        if (glyph.cells.width > 0) {
+            canvas_picture::draw_at(picture_in(glyph, colour), pen_x + glyph.cells.left,
+                                    line_y + glyph.cells.top);
+        }
+        return glyph.cells.advance;
+    });
 }

@@ -6,15 +6,15 @@
 #include "platform/web/web_backend.h"
 
 // clang-format off
-EM_JS(void, js_attach_canvas, (), {
-    Module.nrp.attach();
+EM_JS(void, js_attach_canvas, (int width, int height), {
+    Module.nrp.attach(width, height);
 });
 EM_JS(void, js_set_caption, (const char* text), {
     document.title = UTF8ToString(text);
 });
 // clang-format on
 
-web_backend::DrawState& web_backend::state() {
+draw_state::DrawState& draw_state::current() {
     static DrawState the_state;
     return the_state;
 }
@@ -38,7 +38,7 @@ int PlatformStart() {
     if (s.started) {
         return 0;
     }
-    js_attach_canvas();
+    js_attach_canvas(kScreenWidth, kScreenHeight);
     s.started = true;
     if (!web_backend::start_text()) {
         s.started = false;

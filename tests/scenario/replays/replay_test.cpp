@@ -16,12 +16,13 @@
 #include "game/scene.h"
 #include "harness.h"
 #include "held_input.h"
-#include "scratch_folder.h"
 #include "run/replay_file.h"
 #include "run/run_logic.h"
-#include "screens/run_replays.h"
 #include "run/stage_start.h"
 #include "run/state_trail.h"
+#include "scratch_folder.h"
+#include "screens/run_replays.h"
+#include "script/script.h"
 
 namespace {
 
@@ -59,22 +60,12 @@ std::vector<std::pair<int, test_support::HeldInput>> read_script(const std::stri
         test_support::HeldInput input;
         std::string token;
         while (tokens >> token) {
-            if (token == "Z")
-                input.keys.push_back(Key::Z);
-            else if (token == "X")
-                input.keys.push_back(Key::X);
-            else if (token == "RIGHT")
-                input.keys.push_back(Key::Right);
-            else if (token == "LEFT")
-                input.keys.push_back(Key::Left);
-            else if (token == "SPACE")
-                input.keys.push_back(Key::Space);
-            else if (token == "UP")
-                input.keys.push_back(Key::Up);
-            else if (token == "DOWN")
-                input.keys.push_back(Key::Down);
-            else
+            const int scan_code = scan_code_of_token(token);
+            if (scan_code >= 0) {
+                input.keys.push_back(scan_code);
+            } else {
                 ADD_FAILURE() << path << ": token " << token << " is not read here";
+            }
         }
         steps.emplace_back(count, input);
     }
