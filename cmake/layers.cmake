@@ -2,7 +2,7 @@
 # include path shows its own headers and those of the layers below it and nothing above, so
 # an include that runs upward fails to compile; tests/layers/check_layers.py reads the
 # include lines against the same order.
-set(NORUPORAN_LAYERS platform world records run game screens frame script launch app)
+set(NORUPORAN_LAYERS platform world records run game screens frame script launch server app)
 
 # Every layer's headers are reached as "<layer>/name.h" through a folder of its own that
 # holds a single link to src/<layer>.

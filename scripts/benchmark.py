@@ -41,12 +41,12 @@ def sh(*args, **kw):
 
 
 def ensure_xdotool():
-    sh(os.path.join(ROOT, "scripts/install_packages.sh"), "xdotool")
+    sh(os.path.join(ROOT, "scripts/install_packages.sh"), "xdotool", "xvfb")
 
 
 def build(build_dir):
-    sh(os.path.join(ROOT, "scripts/setup.sh"), build_dir, "-DCMAKE_BUILD_TYPE=Release",
-       "-DNORUPORAN_TESTS=OFF", "-DNORUPORAN_SANITIZE=OFF", cwd=ROOT)
+    sh(os.path.join(ROOT, "scripts/setup.sh"), "play", build_dir, "-DCMAKE_BUILD_TYPE=Release",
+       "-DNORUPORAN_MEASUREMENT=ON", "-DNORUPORAN_SANITIZE=OFF", cwd=ROOT)
 
 
 def start_xvfb(screen):

@@ -13,3 +13,12 @@ add_dependencies(test_launch noruporan noruporan-sim noruporan_assets)
 gtest_discover_tests(test_launch WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   PROPERTIES TIMEOUT 900 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0"
   DISCOVERY_TIMEOUT 60)
+
+# Each installed program's manual page describes exactly the options of its table.
+find_program(PYTHON3_FOR_PAGES python3 REQUIRED)
+add_test(NAME launch.manual_pages_match_option_tables
+  COMMAND ${PYTHON3_FOR_PAGES} ${CMAKE_CURRENT_SOURCE_DIR}/launch/manual_pages_test.py
+          $<TARGET_FILE:noruporan> ${CMAKE_SOURCE_DIR}/packaging/noruporan.6.in
+          $<TARGET_FILE:noruporan-sim> ${CMAKE_SOURCE_DIR}/packaging/noruporan-sim.6.in)
+set_tests_properties(launch.manual_pages_match_option_tables PROPERTIES
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")

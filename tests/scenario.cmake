@@ -7,14 +7,11 @@ add_executable(test_sim_parts
   ${CMAKE_CURRENT_SOURCE_DIR}/scenario/sim_parts/command_line_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/scenario/sim_parts/trace_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/scenario/json_reader.cpp
-  ${CMAKE_SOURCE_DIR}/src/script/script.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/common/quoted_text.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/common/regular_file.cpp
   ${SIM_DIR}/command_line.cpp
   ${SIM_DIR}/trace.cpp)
 target_include_directories(test_sim_parts PRIVATE
   ${SIM_DIR} ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/scenario)
-target_link_libraries(test_sim_parts PRIVATE GTest::gtest_main)
+target_link_libraries(test_sim_parts PRIVATE noruporan_launch GTest::gtest_main)
 gtest_discover_tests(test_sim_parts WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   DISCOVERY_TIMEOUT 60)
 

@@ -1,7 +1,8 @@
 # Fuzz targets: the stage loader, the record file, the picture reader, the WAV check with
-# SDL's decoder, the runner's script parser, and the replay decoder with the run stepped.
-# Each target is one source file with the libFuzzer entry point; its code is compiled in
-# directly, so that a fuzzing build instruments it.
+# SDL's decoder, the runner's script parser, the replay decoder with the run stepped, and the
+# board server's upload call (linked with the server's library, which brings the replay check
+# and the run step). Each target is one source file with the libFuzzer entry point; its code
+# is compiled in directly, so that a fuzzing build instruments it.
 #
 # Always: replay_<target> feeds every file of corpus/<target>/ through the target once, as
 # a plain test of the ordinary build (any compiler, the project's sanitizers).
@@ -11,6 +12,9 @@ option(NORUPORAN_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 
 set(FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(FUZZ_TARGETS stage_file record_file picture wav script replay_run)
+if(NORUPORAN_SERVER)
+  list(APPEND FUZZ_TARGETS upload)
+endif()
 
 set(FUZZ_SOURCES_stage_file
   ${CMAKE_SOURCE_DIR}/src/world/tile_map.cpp ${CMAKE_SOURCE_DIR}/src/platform/common/line_file.cpp
@@ -34,6 +38,9 @@ file(GLOB FUZZ_SOURCES_replay_run CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/worl
   ${CMAKE_SOURCE_DIR}/src/records/*.cpp ${CMAKE_SOURCE_DIR}/src/run/*.cpp)
 set(FUZZ_LIBRARIES_replay_run noruporan_platform_null)
 set(FUZZ_DEFINITIONS_replay_run NORUPORAN_STAGE_SOURCES="${CMAKE_SOURCE_DIR}/assets/stages")
+set(FUZZ_SOURCES_upload)
+set(FUZZ_LIBRARIES_upload noruporan_server_lib)
+set(FUZZ_DEFINITIONS_upload NORUPORAN_RUN_FOLDER="${RUN_DIR}")
 
 if(NORUPORAN_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(FATAL_ERROR "NORUPORAN_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
@@ -51,6 +58,7 @@ foreach(target ${FUZZ_TARGETS})
     ${FUZZ_DIR} ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(replay_${target} PRIVATE ${FUZZ_LIBRARIES_${target}})
   target_compile_definitions(replay_${target} PRIVATE ${FUZZ_DEFINITIONS_${target}})
+  add_dependencies(replay_${target} noruporan_assets)
   add_test(NAME fuzz_replay.${target} COMMAND replay_${target} ${FUZZ_DIR}/corpus/${target})
   set_tests_properties(fuzz_replay.${target} PROPERTIES TIMEOUT 300)
 
@@ -62,6 +70,7 @@ foreach(target ${FUZZ_TARGETS})
     target_link_options(fuzz_${target} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_libraries(fuzz_${target} PRIVATE ${FUZZ_LIBRARIES_${target}})
     target_compile_definitions(fuzz_${target} PRIVATE ${FUZZ_DEFINITIONS_${target}})
+    add_dependencies(fuzz_${target} noruporan_assets)
     add_dependencies(fuzz_all fuzz_${target})
   endif()
 endforeach()

@@ -6,10 +6,13 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "launch/option_table.h"
 #include "rate.h"
+#include "records/records.h"
 #include "replay_out.h"
 #include "run/replay_file.h"
 #include "script/script.h"
@@ -39,42 +42,77 @@ struct BotOptions {
     std::string out;
     bool rate = false;
     int tries = kRateTries;
+    bool show_help = false;
 };
 
-const char* kUsage =
-    "usage: noruporan-bot --stage N [--dir DIR] [--seconds S] [--seed K] [--rate [--tries T]] "
-    "--out PREFIX";
+// A whole number from the text; false when it is not one.
+bool whole_number(const std::string& text, long long& value) {
+    char* end = nullptr;
+    value = std::strtoll(text.c_str(), &end, 10);
+    return !text.empty() && end != nullptr && *end == '\0';
+}
+
+const OptionRow<BotOptions> kOptions[] = {
+    {"--help", nullptr, "show this help and quit",
+     [](BotOptions& options, const std::string&) {
+         options.show_help = true;
+         return std::string();
+     }},
+    {"--stage", "N", "search stage N",
+     [](BotOptions& options, const std::string& value) {
+         long long stage = 0;
+         if (!whole_number(value, stage) || stage < 1 || stage > STAGE_COUNT) {
+             return "--stage must be a stage's number, not " + option_text::quoted(value);
+         }
+         options.stage = static_cast<int>(stage);
+         return std::string();
+     }},
+    {"--dir", "DIR", "run in DIR, a run folder with the stages",
+     [](BotOptions& options, const std::string& value) {
+         options.dir = value;
+         return std::string();
+     }},
+    {"--seconds", "S", "search for a budget of S seconds' worth of passes (60)",
+     [](BotOptions& options, const std::string& value) {
+         options.seconds = std::atof(value.c_str());
+         return std::string();
+     }},
+    {"--seed", "K", "seed the search's random choices with K (1)",
+     [](BotOptions& options, const std::string& value) {
+         options.seed = std::strtoull(value.c_str(), nullptr, 10);
+         return std::string();
+     }},
+    {"--rate", nullptr, "also rate the stage by perturbed runs of the clear found",
+     [](BotOptions& options, const std::string&) {
+         options.rate = true;
+         return std::string();
+     }},
+    {"--tries", "T", "with --rate: how many perturbed runs (1000)",
+     [](BotOptions& options, const std::string& value) {
+         options.tries = std::atoi(value.c_str());
+         return std::string();
+     }},
+    {"--out", "PREFIX", "write PREFIX.txt (a runner script) and PREFIX.replay",
+     [](BotOptions& options, const std::string& value) {
+         options.out = value;
+         return std::string();
+     }},
+};
+
+const OptionTable<BotOptions> kTable{"noruporan-bot", kOptions, std::size(kOptions), nullptr,
+                                     nullptr};
 
 // Reads the options; false with the reason in `error`.
 bool parse(int argc, char** argv, BotOptions& options, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool has_value = i + 1 < argc;
-        const auto value = [&]() { return std::string(argv[++i]); };
-        if (arg == "--rate") {
-            options.rate = true;
-        } else if (!has_value) {
-            error = arg + " needs a value or is unknown";
-            return false;
-        } else if (arg == "--stage") {
-            options.stage = std::atoi(value().c_str());
-        } else if (arg == "--dir") {
-            options.dir = value();
-        } else if (arg == "--seconds") {
-            options.seconds = std::atof(value().c_str());
-        } else if (arg == "--seed") {
-            options.seed = std::strtoull(value().c_str(), nullptr, 10);
-        } else if (arg == "--out") {
-            options.out = value();
-        } else if (arg == "--tries") {
-            options.tries = std::atoi(value().c_str());
-        } else {
-            error = "unknown option " + arg;
-            return false;
-        }
+    error = read_options(kTable, std::vector<std::string>(argv + 1, argv + argc), options);
+    if (!error.empty()) {
+        return false;
     }
-    if (options.stage < 1 || options.stage > 3) {
-        error = "--stage must be 1, 2 or 3";
+    if (options.show_help) {
+        return true;
+    }
+    if (options.stage == 0) {
+        error = "--stage is required";
         return false;
     }
     if (options.out.empty()) {
@@ -130,8 +168,16 @@ int main(int argc, char** argv) {
     BotOptions options;
     std::string error;
     if (!parse(argc, argv, options, error)) {
-        std::fprintf(stderr, "noruporan-bot: %s (%s)\n", error.c_str(), kUsage);
+        std::fprintf(stderr, "noruporan-bot: %s (%s)\n", error.c_str(), usage_line(kTable).c_str());
         return kUsageError;
+    }
+    if (options.show_help) {
+        std::fputs(help_text(kTable,
+                             "Searches a stage for a fast clear on the game's own logic and\n"
+                             "writes it as a runner script and a replay.")
+                       .c_str(),
+                   stdout);
+        return 0;
     }
     const std::string out = from_start_folder(options.out);
     if (!options.dir.empty() && chdir(options.dir.c_str()) != 0) {

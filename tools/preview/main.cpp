@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "frame/frame_loop.h"
 #include "game/game_state.h"
+#include "launch/option_table.h"
 #include "platform/common/png_io.h"
 #include "platform/platform.h"
 #include "platform/platform_headless.h"
@@ -117,29 +119,64 @@ bool parse_request(const std::string& text, PreviewRequest& request) {
     return true;
 }
 
+// What the command line asks for.
+struct PreviewOptions {
+    std::string dir;
+    bool full = false;
+    bool show_help = false;
+    std::vector<PreviewRequest> requests;
+};
+
+const OptionRow<PreviewOptions> kOptions[] = {
+    {"--help", nullptr, "show this help and quit",
+     [](PreviewOptions& options, const std::string&) {
+         options.show_help = true;
+         return std::string();
+     }},
+    {"--dir", "DIR", "run in DIR, a run folder with the pictures and stages",
+     [](PreviewOptions& options, const std::string& value) {
+         options.dir = value;
+         return std::string();
+     }},
+    {"--full", nullptr, "draw the whole stage at full size rather than shrunk",
+     [](PreviewOptions& options, const std::string&) {
+         options.full = true;
+         return std::string();
+     }},
+};
+
+std::string take_request(PreviewOptions& options, const std::string& argument) {
+    PreviewRequest request;
+    if (!parse_request(argument, request)) {
+        return "bad argument " + option_text::quoted(argument);
+    }
+    options.requests.push_back(request);
+    return std::string();
+}
+
+const OptionTable<PreviewOptions> kTable{"noruporan-preview", kOptions, std::size(kOptions),
+                                         "N=FILE.png...", take_request};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string dir;
-    bool full = false;
-    std::vector<PreviewRequest> requests;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        PreviewRequest request;
-        if (arg == "--dir" && i + 1 < argc) {
-            dir = argv[++i];
-        } else if (arg == "--full") {
-            full = true;
-        } else if (parse_request(arg, request)) {
-            requests.push_back(request);
-        } else {
-            std::fprintf(stderr,
-                         "noruporan-preview: bad argument \"%s\" (usage: noruporan-preview "
-                         "[--dir DIR] [--full] N=FILE.png...)\n",
-                         arg.c_str());
-            return 2;
-        }
+    PreviewOptions options;
+    const std::string error =
+        read_options(kTable, std::vector<std::string>(argv + 1, argv + argc), options);
+    if (!error.empty()) {
+        std::fprintf(stderr, "noruporan-preview: %s (%s)\n", error.c_str(),
+                     usage_line(kTable).c_str());
+        return 2;
     }
+    if (options.show_help) {
+        std::fputs(help_text(kTable, "Draws whole stages into pictures, N being a stage's number.")
+                       .c_str(),
+                   stdout);
+        return 0;
+    }
+    const std::string& dir = options.dir;
+    const bool full = options.full;
+    const std::vector<PreviewRequest>& requests = options.requests;
     if (requests.empty()) {
         std::fprintf(stderr, "noruporan-preview: no stage asked for (N=FILE.png)\n");
         return 2;

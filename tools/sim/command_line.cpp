@@ -1,5 +1,8 @@
 #include "command_line.h"
 
+#include <iterator>
+
+#include "launch/option_table.h"
 #include "script/script.h"
 
 namespace {
@@ -29,69 +32,96 @@ bool parse_shot(const std::string& text, ShotRequest& shot) {
     return true;
 }
 
+std::string keep_value(std::string CommandLine::*field, CommandLine& command,
+                       const std::string& value) {
+    command.*field = value;
+    return std::string();
+}
+
+const OptionRow<CommandLine> kOptions[] = {
+    {"--help", nullptr, "show this help and quit",
+     [](CommandLine& command, const std::string&) {
+         command.show_help = true;
+         return std::string();
+     }},
+    {"--version", nullptr, "show the version and quit",
+     [](CommandLine& command, const std::string&) {
+         command.show_version = true;
+         return std::string();
+     }},
+    {"--dir", "DIR", "run in DIR: the run folder the game reads and writes",
+     [](CommandLine& command, const std::string& value) {
+         return keep_value(&CommandLine::dir, command, value);
+     }},
+    {"--data-dir", "DIR", "read the pictures, sounds and stages from DIR",
+     [](CommandLine& command, const std::string& value) {
+         return keep_value(&CommandLine::data_dir, command, value);
+     }},
+    {"--save-dir", "DIR", "keep the records, replays and screenshots in DIR",
+     [](CommandLine& command, const std::string& value) {
+         return keep_value(&CommandLine::save_dir, command, value);
+     }},
+    {"--ghost", nullptr, "show the ghost of the best run, whatever the saved choice",
+     [](CommandLine& command, const std::string&) {
+         command.ghost = true;
+         return std::string();
+     }},
+    {"--trace", "FILE", "write every pass's state as a line of JSON to FILE (- for output)",
+     [](CommandLine& command, const std::string& value) {
+         return keep_value(&CommandLine::trace_path, command, value);
+     }},
+    {"--shot", "N=FILE.png", "save the screen after the scene step of pass N (repeatable)",
+     [](CommandLine& command, const std::string& value) {
+         ShotRequest shot;
+         if (!parse_shot(value, shot)) {
+             return "--shot wants N=FILE.png with a pass number N from 1, not " +
+                    quote_bytes(value, std::string::npos);
+         }
+         command.shots.push_back(shot);
+         return std::string();
+     }},
+    {"--replay", "FILE", "check the replay FILE instead of playing a script",
+     [](CommandLine& command, const std::string& value) {
+         return keep_value(&CommandLine::replay_path, command, value);
+     }},
+    {"--state-hashes", "FILE", "with --replay: write the state's hash after every pass to FILE",
+     [](CommandLine& command, const std::string& value) {
+         return keep_value(&CommandLine::state_hashes_path, command, value);
+     }},
+};
+
+std::string take_script(CommandLine& command, const std::string& argument) {
+    if (!command.script_path.empty()) {
+        return "more than one script: " + quote_bytes(command.script_path, std::string::npos) +
+               " and " + quote_bytes(argument, std::string::npos);
+    }
+    command.script_path = argument;
+    return std::string();
+}
+
+const OptionTable<CommandLine> kTable{"noruporan-sim", kOptions, std::size(kOptions), "SCRIPT",
+                                      take_script};
+
 }  // namespace
 
-const char* usage_text() {
-    return "usage: noruporan-sim [--dir DIR] [--data-dir DIR] [--save-dir DIR] [--ghost] "
-           "[--trace FILE] [--shot N=FILE.png]... SCRIPT, or noruporan-sim [--dir DIR] "
-           "[--state-hashes FILE] --replay FILE";
+std::string usage_text() {
+    return usage_line(kTable);
+}
+
+std::string help_text() {
+    return ::help_text(
+        kTable,
+        "Plays the game headless from an input script (lines of \"COUNT [KEY ...]\"),\n"
+        "or checks a replay on the game's own logic.");
 }
 
 CommandLine parse_command_line(const std::vector<std::string>& arguments) {
     CommandLine command;
-    bool script_given = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--ghost") {
-            command.ghost = true;
-            continue;
-        }
-        const bool takes_value = argument == "--dir" || argument == "--data-dir" ||
-                                 argument == "--save-dir" || argument == "--trace" ||
-                                 argument == "--shot" || argument == "--replay" ||
-                                 argument == "--state-hashes";
-        if (takes_value) {
-            if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
-                command.error = argument + " needs a value";
-                return command;
-            }
-            const std::string& value = arguments[++i];
-            if (argument == "--dir") {
-                command.dir = value;
-            } else if (argument == "--data-dir") {
-                command.data_dir = value;
-            } else if (argument == "--save-dir") {
-                command.save_dir = value;
-            } else if (argument == "--trace") {
-                command.trace_path = value;
-            } else if (argument == "--replay") {
-                command.replay_path = value;
-            } else if (argument == "--state-hashes") {
-                command.state_hashes_path = value;
-            } else {
-                ShotRequest shot;
-                if (!parse_shot(value, shot)) {
-                    command.error = "--shot wants N=FILE.png with a pass number N from 1, not " +
-                                    quote_bytes(value, std::string::npos);
-                    return command;
-                }
-                command.shots.push_back(shot);
-            }
-            continue;
-        }
-        if (argument.size() > 1 && argument[0] == '-') {
-            command.error = "unknown option " + quote_bytes(argument, std::string::npos);
-            return command;
-        }
-        if (script_given) {
-            command.error =
-                "more than one script: " + quote_bytes(command.script_path, std::string::npos) +
-                " and " + quote_bytes(argument, std::string::npos);
-            return command;
-        }
-        command.script_path = argument;
-        script_given = true;
+    command.error = read_options(kTable, arguments, command);
+    if (!command.error.empty() || command.show_help || command.show_version) {
+        return command;
     }
+    const bool script_given = !command.script_path.empty();
     if (!command.replay_path.empty()) {
         // A replay is checked on the run's logic alone: nothing to trace, draw or script.
         if (script_given) {

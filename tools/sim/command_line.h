@@ -1,6 +1,5 @@
-// The runner's command line: noruporan-sim [--dir DIR] [--data-dir DIR] [--save-dir DIR]
-// [--ghost] [--trace FILE] [--shot N=FILE.png]... SCRIPT, or noruporan-sim [--dir DIR]
-// [--state-hashes FILE] --replay FILE
+// The runner's command line: a script to play with its traces and shots, or a replay to
+// check; one table of options (command_line.cpp) gives the usage and the help.
 #pragma once
 
 #include <string>
@@ -23,6 +22,8 @@ struct CommandLine {
     bool ghost = false;             // the ghost on, whatever the settings file says
     std::string replay_path;        // a replay to check instead of a script
     std::string state_hashes_path;  // with --replay: where the per-pass state hashes go
+    bool show_help = false;         // --help: print the help and end with status 0
+    bool show_version = false;      // --version: print the version and end with status 0
     std::string error;              // empty when the command line is usable
 };
 
@@ -30,4 +31,7 @@ struct CommandLine {
 CommandLine parse_command_line(const std::vector<std::string>& arguments);
 
 // The usage line printed with a command-line error.
-const char* usage_text();
+std::string usage_text();
+
+// The usage line, what the runner does, and a line per option.
+std::string help_text();

@@ -153,6 +153,14 @@ int main(int argc, char** argv) {
     if (!command.error.empty()) {
         return refuse(command.error + " (" + usage_text() + ")");
     }
+    if (command.show_help) {
+        std::fputs(help_text().c_str(), stdout);
+        return 0;
+    }
+    if (command.show_version) {
+        std::printf("noruporan-sim %s\n", NORUPORAN_VERSION);
+        return 0;
+    }
     if (!command.replay_path.empty()) {
         const std::string replay = from_start_folder(command.replay_path);
         const std::string hashes = command.state_hashes_path.empty()

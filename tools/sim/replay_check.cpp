@@ -7,7 +7,7 @@
 #include "output_check.h"
 #include "platform/common/quoted_text.h"
 #include "run/replay_file.h"
-#include "run/run_logic.h"
+#include "run/replay_verify.h"
 #include "run/state_trail.h"
 
 namespace {
@@ -18,64 +18,57 @@ int refuse(const std::string& path, const std::string& why) {
     return kReplayRefused;
 }
 
-bool same_time(const ClearTime& a, const PlayState& play) {
-    return a.minutes == play.time_minutes && a.seconds == play.time_seconds &&
-           a.tenths == play.time_tenths;
-}
+// Keeps the state trail of every pass the check steps.
+class TrailKeeper : public ReplayPassObserver {
+  public:
+    void after_pass(int pass, const RunWorld& world) override {
+        const TrailPass current = trail_pass(pass, world.play, world.penguins, world.effects);
+        append_trail_line(trail, current, pass == 1 ? nullptr : &previous_);
+        previous_ = current;
+    }
+    std::string trail = trail_header();
+
+  private:
+    TrailPass previous_;
+};
 
 // Everything the check needs, made once: the replay and the world are large.
 struct Check {
-    Replay replay;
+    ReplayVerifier verifier;
     ReplayBytes bytes;
-    TileMap tile_map;
-    RunWorld world;
+    VerifyStage stage;
+    TrailKeeper trail;
 };
 
 }  // namespace
 
 int check_replay(const std::string& path, const std::string& trail_path) {
     auto check = std::make_unique<Check>();
-    const ReplayCheck read = load_replay(path.c_str(), check->replay, check->bytes);
+    const ReplayCheck read = load_replay(path.c_str(), check->verifier.replay, check->bytes);
     if (read.error != ReplayError::None) {
         char why[256];
         describe_replay_check(read, why, sizeof why);
         return refuse(path, why);
     }
-    const ReplayHeader& header = check->replay.header;
-    std::uint64_t stage_hash = 0;
-    if (!hash_stage_file(header.stage, stage_hash)) {
-        return refuse(path, "stage/stage" + std::to_string(header.stage) + ".csv cannot be read");
-    }
-    if (stage_hash != header.stage_hash) {
-        char why[200];
-        std::snprintf(why, sizeof why,
-                      "it was played on another stage/stage%d.csv (hash %016" PRIx64
-                      ", this one %016" PRIx64 ")",
-                      header.stage, header.stage_hash, stage_hash);
-        return refuse(path, why);
-    }
-
-    load_stage(check->tile_map, header.stage);
-    RunWorld& world = check->world;
-    start_run_world(world, header.start, check->tile_map);
-    std::string trail = trail_header();
-    TrailPass previous;
-    int goal_pass = 0;
-    int pass = 0;
-    while (pass < header.passes && goal_pass == 0) {
-        const RunStepEnd end =
-            step_recorded_pass(world, check->tile_map, check->replay.inputs[pass]);
-        ++pass;
-        const TrailPass current = trail_pass(pass, world.play, world.penguins, world.effects);
-        append_trail_line(trail, current, pass == 1 ? nullptr : &previous);
-        previous = current;
-        if (end.goal) {
-            goal_pass = pass;
-        }
+    const ReplayHeader& header = check->verifier.replay.header;
+    load_verify_stage(header.stage, check->stage);
+    const ReplayVerification verification =
+        verify_decoded_replay(check->verifier, check->stage, &check->trail);
+    char why[256];
+    describe_replay_verification(verification, header, why, sizeof why);
+    switch (verification.verdict) {
+        case ReplayVerdict::Malformed:
+        case ReplayVerdict::StageMissing:
+        case ReplayVerdict::ForeignStage:
+        case ReplayVerdict::ImpossibleStart:
+            return refuse(path, why);
+        default:
+            break;
     }
     if (!trail_path.empty()) {
-        std::string why;
-        std::FILE* file = open_trace_file(trail_path, why);
+        const std::string& trail = check->trail.trail;
+        std::string open_why;
+        std::FILE* file = open_trace_file(trail_path, open_why);
         const bool written =
             file != nullptr && std::fwrite(trail.data(), 1, trail.size(), file) == trail.size();
         if (file == nullptr || std::fclose(file) != 0 || !written) {
@@ -85,25 +78,22 @@ int check_replay(const std::string& path, const std::string& trail_path) {
         }
     }
 
-    const PlayState& play = world.play;
+    const ClearTime& time = verification.time;
     std::printf("stage %d, %d passes: clear time %d:%d.%d (the replay says %d:%d.%d)\n",
-                header.stage, header.passes, play.time_minutes, play.time_seconds, play.time_tenths,
+                header.stage, header.passes, time.minutes, time.seconds, time.tenths,
                 header.time.minutes, header.time.seconds, header.time.tenths);
-    if (goal_pass == 0) {
-        std::printf("the goal was not reached in %d passes\n", header.passes);
+    if (verification.verdict == ReplayVerdict::NoGoal ||
+        verification.verdict == ReplayVerdict::RunEnds) {
+        std::printf("%s\n", why);
         std::printf("the replay does not reproduce its run\n");
         return kReplayDiffers;
     }
-    if (goal_pass != header.passes) {
-        std::printf("the goal came at pass %d, not at the last pass %d\n", goal_pass,
-                    header.passes);
+    if (verification.verdict == ReplayVerdict::EarlyGoal) {
+        std::printf("%s\n", why);
     }
-    const std::uint64_t goal_hash = hash_run_state(play, world.penguins, world.effects);
-    const bool hash_matches = goal_hash == header.goal_hash;
-    std::printf("goal state hash %016" PRIx64 ": %s\n", goal_hash,
-                hash_matches ? "matches" : "does not match the replay's");
-    const bool reproduces =
-        goal_pass == header.passes && same_time(header.time, play) && hash_matches;
+    std::printf("goal state hash %016" PRIx64 ": %s\n", verification.goal_hash,
+                verification.hash_matches ? "matches" : "does not match the replay's");
+    const bool reproduces = verification.verdict == ReplayVerdict::Reproduces;
     std::printf("%s\n", reproduces ? "the replay reproduces its run"
                                    : "the replay does not reproduce its run");
     return reproduces ? kReplayReproduces : kReplayDiffers;

@@ -561,6 +561,10 @@ TEST_F(Runner, BadReplaysAreRefusedWithStatusTwoAndTheReason) {
     std::string newer = good;
     newer[8] = 2;
     reseal(newer);
+    // The start state's hero_x (the third double after the 32 header bytes) nudged.
+    std::string moved = good;
+    moved[32 + 2 * 8 + 1] ^= 0x01;
+    reseal(moved);
     struct Case {
         std::string bytes;
         const char* reason;
@@ -569,6 +573,7 @@ TEST_F(Runner, BadReplaysAreRefusedWithStatusTwoAndTheReason) {
         {good.substr(0, 100), "ends early"},
         {"GIF89a", "not a Noruporan replay"},
         {newer, "newer game"},
+        {moved, "start state's hero_x is not one the game can start a run with"},
     };
     for (const Case& c : cases) {
         write_file(start / "bad.replay", c.bytes);

@@ -1,0 +1,13 @@
+// The board as one plain HTML page, readable without JavaScript.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "server/store.h"
+
+// The page with one table per stage (boards[0] is stage 1); every name is escaped.
+std::string board_page_html(const std::vector<std::vector<BoardEntry>>& boards);
+
+// Text with &, <, >, " and ' written as entities.
+std::string escape_html(const std::string& text);

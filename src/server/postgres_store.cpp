@@ -1,0 +1,540 @@
+#include "server/postgres_store.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const char* const kSchema =
+    // "already exists" notices on every start after the first say nothing worth a log line.
+    "SET LOCAL client_min_messages = warning;"
+    "CREATE TABLE IF NOT EXISTS players ("
+    " id BIGSERIAL PRIMARY KEY,"
+    " name TEXT NOT NULL UNIQUE,"
+    " token_hash TEXT NOT NULL UNIQUE,"
+    " created_ms BIGINT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS runs ("
+    " id BIGSERIAL PRIMARY KEY,"
+    " player_id BIGINT NOT NULL REFERENCES players(id),"
+    " stage INTEGER NOT NULL,"
+    " time_tenths INTEGER NOT NULL,"
+    " passes INTEGER NOT NULL,"
+    " stage_hash TEXT NOT NULL,"
+    " rules_version INTEGER NOT NULL,"
+    " replay BYTEA NOT NULL,"
+    " submitted_ms BIGINT NOT NULL,"
+    " replay_hash TEXT NOT NULL UNIQUE,"
+    " withdrawn TEXT);"
+    "CREATE INDEX IF NOT EXISTS runs_by_player ON runs(stage, player_id, time_tenths, id);"
+    "CREATE TABLE IF NOT EXISTS bests ("
+    " stage INTEGER NOT NULL,"
+    " player_id BIGINT NOT NULL REFERENCES players(id),"
+    " time_tenths INTEGER NOT NULL,"
+    " run_id BIGINT NOT NULL REFERENCES runs(id),"
+    " PRIMARY KEY (stage, player_id));"
+    "CREATE INDEX IF NOT EXISTS bests_in_rank_order ON bests(stage, time_tenths, run_id);"
+    // How many players' bests stand at each time: a rank is the sum below a time plus the
+    // earlier runs of the same time, never a count of the whole board.
+    "CREATE TABLE IF NOT EXISTS time_counts ("
+    " stage INTEGER NOT NULL,"
+    " time_tenths INTEGER NOT NULL,"
+    " players BIGINT NOT NULL,"
+    " PRIMARY KEY (stage, time_tenths));";
+
+const char* const kBoardColumns =
+    "SELECT b.player_id, p.name, b.time_tenths, b.run_id, r.submitted_ms"
+    " FROM bests b JOIN players p ON p.id = b.player_id JOIN runs r ON r.id = b.run_id";
+
+// Several servers may start on one empty database at once: the schema is made under a lock.
+constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(7252731)";
+
+std::string hex64(std::uint64_t value) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text(16, '0');
+    for (int i = 15; i >= 0; --i) {
+        text[static_cast<std::size_t>(i)] = digits[value & 15];
+        value >>= 4;
+    }
+    return text;
+}
+
+// A result, cleared when it goes out of scope.
+class Result {
+  public:
+    explicit Result(PGresult* result) : result_(result) {}
+    ~Result() { PQclear(result_); }
+    Result(Result&& other) noexcept : result_(std::exchange(other.result_, nullptr)) {}
+    Result(const Result&) = delete;
+    Result& operator=(const Result&) = delete;
+
+    int rows() const { return PQntuples(result_); }
+    std::int64_t integer(int row, int column) const {
+        return std::strtoll(PQgetvalue(result_, row, column), nullptr, 10);
+    }
+    std::string text(int row, int column) const {
+        return std::string(PQgetvalue(result_, row, column),
+                           static_cast<std::size_t>(PQgetlength(result_, row, column)));
+    }
+    // A bytea column asked for in binary form.
+    std::vector<unsigned char> bytes(int row, int column) const {
+        const auto* value = reinterpret_cast<const unsigned char*>(PQgetvalue(result_, row, column));
+        return std::vector<unsigned char>(value, value + PQgetlength(result_, row, column));
+    }
+    bool ok() const {
+        const ExecStatusType status = PQresultStatus(result_);
+        return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    }
+
+  private:
+    PGresult* result_;
+};
+
+// Parameters of one statement, all sent as text but the replay, which goes as binary.
+class Parameters {
+  public:
+    Parameters& text(std::string value) {
+        values_.push_back(std::move(value));
+        binary_.push_back(0);
+        return *this;
+    }
+    Parameters& integer(std::int64_t value) { return text(std::to_string(value)); }
+    Parameters& bytes(const std::vector<unsigned char>& value) {
+        values_.emplace_back(value.begin(), value.end());
+        binary_.push_back(1);
+        return *this;
+    }
+    int count() const { return static_cast<int>(values_.size()); }
+    std::vector<const char*> pointers() const {
+        std::vector<const char*> out;
+        for (const std::string& value : values_) {
+            out.push_back(value.data());
+        }
+        return out;
+    }
+    std::vector<int> lengths() const {
+        std::vector<int> out;
+        for (const std::string& value : values_) {
+            out.push_back(static_cast<int>(value.size()));
+        }
+        return out;
+    }
+    const int* formats() const { return binary_.data(); }
+
+  private:
+    std::vector<std::string> values_;
+    std::vector<int> binary_;
+};
+
+// One connection of the pool.
+class Connection {
+  public:
+    explicit Connection(const std::string& conninfo) : connection_(PQconnectdb(conninfo.c_str())) {
+        if (connection_ == nullptr || PQstatus(connection_) != CONNECTION_OK) {
+            const std::string why =
+                connection_ != nullptr ? PQerrorMessage(connection_) : "out of memory";
+            PQfinish(connection_);
+            throw StoreError("cannot connect to PostgreSQL: " + why);
+        }
+    }
+    ~Connection() { PQfinish(connection_); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Runs one statement; results in binary when binary_results (for bytea).
+    Result run(const char* sql, const Parameters& parameters = Parameters(),
+               bool binary_results = false) {
+        const std::vector<const char*> values = parameters.pointers();
+        const std::vector<int> lengths = parameters.lengths();
+        Result result(PQexecParams(connection_, sql, parameters.count(), nullptr, values.data(),
+                                   lengths.data(), parameters.formats(), binary_results ? 1 : 0));
+        if (!result.ok()) {
+            broken_ = PQstatus(connection_) != CONNECTION_OK;
+            throw StoreError(std::string("PostgreSQL: ") + PQerrorMessage(connection_));
+        }
+        return result;
+    }
+    void run_script(const char* sql) {
+        Result result(PQexec(connection_, sql));
+        if (!result.ok()) {
+            broken_ = PQstatus(connection_) != CONNECTION_OK;
+            throw StoreError(std::string("PostgreSQL: ") + PQerrorMessage(connection_));
+        }
+    }
+    bool usable() {
+        if (broken_ || PQstatus(connection_) != CONNECTION_OK) {
+            PQreset(connection_);
+            broken_ = false;
+        }
+        return PQstatus(connection_) == CONNECTION_OK;
+    }
+
+  private:
+    PGconn* connection_;
+    bool broken_ = false;
+};
+
+// Lends a connection of the pool for one call; a broken one is reset before it is lent.
+class Pool {
+  public:
+    Pool(const std::string& conninfo, int size) {
+        for (int i = 0; i < size; ++i) {
+            free_.push_back(std::make_unique<Connection>(conninfo));
+        }
+    }
+    class Lease {
+      public:
+        Lease(Pool& pool, std::unique_ptr<Connection> connection)
+            : pool_(pool), connection_(std::move(connection)) {}
+        ~Lease() { pool_.give_back(std::move(connection_)); }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        Connection& operator*() { return *connection_; }
+        Connection* operator->() { return connection_.get(); }
+
+      private:
+        Pool& pool_;
+        std::unique_ptr<Connection> connection_;
+    };
+    Lease lend() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        available_.wait(lock, [this] { return !free_.empty(); });
+        std::unique_ptr<Connection> connection = std::move(free_.back());
+        free_.pop_back();
+        lock.unlock();
+        if (!connection->usable()) {
+            give_back(std::move(connection));
+            throw StoreError("PostgreSQL: the connection is lost and cannot be made again");
+        }
+        return Lease(*this, std::move(connection));
+    }
+
+  private:
+    void give_back(std::unique_ptr<Connection> connection) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            free_.push_back(std::move(connection));
+        }
+        available_.notify_one();
+    }
+    std::mutex mutex_;
+    std::condition_variable available_;
+    std::vector<std::unique_ptr<Connection>> free_;
+};
+
+// BEGIN ... COMMIT on one connection, rolled back when left by an exception.
+class Transaction {
+  public:
+    explicit Transaction(Connection& connection) : connection_(connection) {
+        connection_.run("BEGIN");
+    }
+    ~Transaction() {
+        if (!done_) {
+            try {
+                connection_.run("ROLLBACK");
+            } catch (const StoreError&) {
+                // The connection is marked broken and reset before its next use.
+            }
+        }
+    }
+    void commit() {
+        connection_.run("COMMIT");
+        done_ = true;
+    }
+
+  private:
+    Connection& connection_;
+    bool done_ = false;
+};
+
+struct Best {
+    bool exists = false;
+    int time_tenths = 0;
+    std::int64_t run_id = 0;
+};
+
+Best best_of(Connection& connection, int stage, std::int64_t player_id) {
+    const Result result = connection.run(
+        "SELECT time_tenths, run_id FROM bests WHERE stage = $1 AND player_id = $2",
+        Parameters().integer(stage).integer(player_id));
+    Best best;
+    if (result.rows() == 1) {
+        best.exists = true;
+        best.time_tenths = static_cast<int>(result.integer(0, 0));
+        best.run_id = result.integer(0, 1);
+    }
+    return best;
+}
+
+void count_time(Connection& connection, int stage, int time_tenths, int change) {
+    connection.run(
+        "INSERT INTO time_counts (stage, time_tenths, players) VALUES ($1, $2, $3)"
+        " ON CONFLICT (stage, time_tenths) DO UPDATE"
+        " SET players = time_counts.players + excluded.players",
+        Parameters().integer(stage).integer(time_tenths).integer(change));
+}
+
+int rank_of_best(Connection& connection, int stage, const Best& best) {
+    if (!best.exists) {
+        return 0;
+    }
+    const Result result = connection.run(
+        "SELECT 1 + (SELECT COALESCE(SUM(players), 0) FROM time_counts"
+        "  WHERE stage = $1 AND time_tenths < $2)"
+        " + (SELECT COUNT(*) FROM bests WHERE stage = $1 AND time_tenths = $2 AND run_id < $3)",
+        Parameters().integer(stage).integer(best.time_tenths).integer(best.run_id));
+    return static_cast<int>(result.integer(0, 0));
+}
+
+void read_entries(const Result& result, int rank, int step, std::vector<BoardEntry>& entries) {
+    for (int row = 0; row < result.rows(); ++row) {
+        BoardEntry entry;
+        entry.rank = rank;
+        rank += step;
+        entry.player_id = result.integer(row, 0);
+        entry.name = result.text(row, 1);
+        entry.time_tenths = static_cast<int>(result.integer(row, 2));
+        entry.run_id = result.integer(row, 3);
+        entry.submitted_ms = result.integer(row, 4);
+        entries.push_back(std::move(entry));
+    }
+}
+
+class PostgresStore : public Store {
+  public:
+    PostgresStore(const std::string& conninfo, int connections) : pool_(conninfo, connections) {
+        Pool::Lease connection = pool_.lend();
+        Transaction transaction(*connection);
+        connection->run(kSchemaLock);
+        connection->run_script(kSchema);
+        transaction.commit();
+    }
+
+    std::optional<StoredPlayer> create_player(const std::string& name,
+                                              const std::string& token_hash,
+                                              std::int64_t created_ms) override {
+        Pool::Lease connection = pool_.lend();
+        const Result result = connection->run(
+            "INSERT INTO players (name, token_hash, created_ms) VALUES ($1, $2, $3)"
+            " ON CONFLICT DO NOTHING RETURNING id",
+            Parameters().text(name).text(token_hash).integer(created_ms));
+        if (result.rows() == 0) {
+            return std::nullopt;
+        }
+        return StoredPlayer{result.integer(0, 0), name};
+    }
+
+    std::optional<StoredPlayer> player_by_token_hash(const std::string& token_hash) override {
+        Pool::Lease connection = pool_.lend();
+        const Result result = connection->run("SELECT id, name FROM players WHERE token_hash = $1",
+                                              Parameters().text(token_hash));
+        if (result.rows() == 0) {
+            return std::nullopt;
+        }
+        return StoredPlayer{result.integer(0, 0), result.text(0, 1)};
+    }
+
+    RunPlacement add_run(const NewRun& run) override {
+        Pool::Lease connection = pool_.lend();
+        Transaction transaction(*connection);
+        RunPlacement placement;
+        const Result inserted = connection->run(
+            "INSERT INTO runs (player_id, stage, time_tenths, passes, stage_hash, rules_version,"
+            " replay, submitted_ms, replay_hash) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)"
+            " ON CONFLICT (replay_hash) DO NOTHING RETURNING id",
+            Parameters()
+                .integer(run.player_id)
+                .integer(run.stage)
+                .integer(run.time_tenths)
+                .integer(run.passes)
+                .text(hex64(run.stage_hash))
+                .integer(run.rules_version)
+                .bytes(run.replay)
+                .integer(run.submitted_ms)
+                .text(run.replay_hash));
+        if (inserted.rows() == 0) {
+            placement.duplicate = true;
+            transaction.commit();
+            return placement;
+        }
+        placement.run_id = inserted.integer(0, 0);
+        // One player's runs are placed one at a time, whichever server takes them: their
+        // row is locked until the commit.
+        connection->run("SELECT id FROM players WHERE id = $1 FOR UPDATE",
+                        Parameters().integer(run.player_id));
+        // Only a strictly faster run replaces a best: an equal time keeps the earlier.
+        const Best old = best_of(*connection, run.stage, run.player_id);
+        if (!old.exists || run.time_tenths < old.time_tenths) {
+            connection->run(
+                "INSERT INTO bests (stage, player_id, time_tenths, run_id) VALUES ($1, $2, $3, $4)"
+                " ON CONFLICT (stage, player_id) DO UPDATE"
+                " SET time_tenths = excluded.time_tenths, run_id = excluded.run_id",
+                Parameters()
+                    .integer(run.stage)
+                    .integer(run.player_id)
+                    .integer(run.time_tenths)
+                    .integer(placement.run_id));
+            // The faster time's count first: every writer takes the count rows in time
+            // order, so that two of them never wait on each other.
+            count_time(*connection, run.stage, run.time_tenths, +1);
+            if (old.exists) {
+                count_time(*connection, run.stage, old.time_tenths, -1);
+            }
+            placement.new_best = true;
+        }
+        const Best best = best_of(*connection, run.stage, run.player_id);
+        placement.rank = rank_of_best(*connection, run.stage, best);
+        placement.best_tenths = best.time_tenths;
+        transaction.commit();
+        return placement;
+    }
+
+    std::vector<BoardEntry> board(int stage, int offset, int limit) override {
+        Pool::Lease connection = pool_.lend();
+        const Result result = connection->run(
+            (std::string(kBoardColumns) +
+             " WHERE b.stage = $1 ORDER BY b.time_tenths, b.run_id LIMIT $2 OFFSET $3")
+                .c_str(),
+            Parameters().integer(stage).integer(limit).integer(offset));
+        std::vector<BoardEntry> entries;
+        read_entries(result, offset + 1, +1, entries);
+        return entries;
+    }
+
+    std::vector<BoardEntry> neighbours(int stage, std::int64_t player_id, int n, int& rank) override {
+        Pool::Lease connection = pool_.lend();
+        // One snapshot for the rank and both sides of it.
+        Transaction transaction(*connection);
+        connection->run("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        std::vector<BoardEntry> entries;
+        const Best mine = best_of(*connection, stage, player_id);
+        rank = rank_of_best(*connection, stage, mine);
+        if (rank == 0) {
+            transaction.commit();
+            return entries;
+        }
+        const Result above = connection->run(
+            (std::string(kBoardColumns) +
+             " WHERE b.stage = $1 AND (b.time_tenths, b.run_id) < ($2, $3)"
+             " ORDER BY b.time_tenths DESC, b.run_id DESC LIMIT $4")
+                .c_str(),
+            Parameters().integer(stage).integer(mine.time_tenths).integer(mine.run_id).integer(n));
+        read_entries(above, rank - 1, -1, entries);
+        std::reverse(entries.begin(), entries.end());
+        const Result below = connection->run(
+            (std::string(kBoardColumns) +
+             " WHERE b.stage = $1 AND (b.time_tenths, b.run_id) >= ($2, $3)"
+             " ORDER BY b.time_tenths, b.run_id LIMIT $4")
+                .c_str(),
+            Parameters().integer(stage).integer(mine.time_tenths).integer(mine.run_id).integer(n + 1));
+        read_entries(below, rank, +1, entries);
+        transaction.commit();
+        return entries;
+    }
+
+    int rank_of(int stage, std::int64_t player_id) override {
+        Pool::Lease connection = pool_.lend();
+        return rank_of_best(*connection, stage, best_of(*connection, stage, player_id));
+    }
+
+    int board_size(int stage) override {
+        Pool::Lease connection = pool_.lend();
+        const Result count = connection->run(
+            "SELECT COALESCE(SUM(players), 0) FROM time_counts WHERE stage = $1",
+            Parameters().integer(stage));
+        return static_cast<int>(count.integer(0, 0));
+    }
+
+    std::optional<std::vector<unsigned char>> replay(std::int64_t run_id) override {
+        Pool::Lease connection = pool_.lend();
+        const Result result = connection->run("SELECT replay FROM runs WHERE id = $1",
+                                              Parameters().integer(run_id), true);
+        if (result.rows() == 0) {
+            return std::nullopt;
+        }
+        return result.bytes(0, 0);
+    }
+
+    void for_each_valid_run(const std::function<void(const StoredRun&)>& visit) override {
+        std::int64_t after = 0;
+        for (;;) {
+            std::vector<StoredRun> batch;
+            {
+                Pool::Lease connection = pool_.lend();
+                // The replay comes as binary; the numbers as text, to read them the same way.
+                const Result result = connection->run(
+                    "SELECT id::text, player_id::text, stage::text, time_tenths::text, replay"
+                    " FROM runs WHERE withdrawn IS NULL AND id > $1 ORDER BY id LIMIT 256",
+                    Parameters().integer(after), true);
+                for (int row = 0; row < result.rows(); ++row) {
+                    StoredRun run;
+                    run.id = result.integer(row, 0);
+                    run.player_id = result.integer(row, 1);
+                    run.stage = static_cast<int>(result.integer(row, 2));
+                    run.time_tenths = static_cast<int>(result.integer(row, 3));
+                    run.replay = result.bytes(row, 4);
+                    batch.push_back(std::move(run));
+                }
+            }
+            if (batch.empty()) {
+                return;
+            }
+            after = batch.back().id;
+            for (const StoredRun& run : batch) {
+                visit(run);
+            }
+        }
+    }
+
+    void withdraw_run(std::int64_t run_id, const std::string& why) override {
+        Pool::Lease connection = pool_.lend();
+        Transaction transaction(*connection);
+        const Result marked = connection->run(
+            "UPDATE runs SET withdrawn = $1 WHERE id = $2 AND withdrawn IS NULL"
+            " RETURNING player_id, stage",
+            Parameters().text(why).integer(run_id));
+        if (marked.rows() == 1) {
+            const std::int64_t player_id = marked.integer(0, 0);
+            const int stage = static_cast<int>(marked.integer(0, 1));
+            connection->run("SELECT id FROM players WHERE id = $1 FOR UPDATE",
+                            Parameters().integer(player_id));
+            const Best old = best_of(*connection, stage, player_id);
+            if (old.exists && old.run_id == run_id) {
+                connection->run("DELETE FROM bests WHERE run_id = $1", Parameters().integer(run_id));
+                const Result next = connection->run(
+                    "INSERT INTO bests (stage, player_id, time_tenths, run_id)"
+                    " SELECT stage, player_id, time_tenths, id FROM runs"
+                    " WHERE stage = $1 AND player_id = $2 AND withdrawn IS NULL"
+                    " ORDER BY time_tenths, id LIMIT 1 RETURNING time_tenths",
+                    Parameters().integer(stage).integer(player_id));
+                // The next best is never faster than the withdrawn one: counts in time order.
+                if (next.rows() == 1) {
+                    const int next_tenths = static_cast<int>(next.integer(0, 0));
+                    if (next_tenths == old.time_tenths) {
+                        // Same time: the count stays.
+                    } else {
+                        count_time(*connection, stage, old.time_tenths, -1);
+                        count_time(*connection, stage, next_tenths, +1);
+                    }
+                } else {
+                    count_time(*connection, stage, old.time_tenths, -1);
+                }
+            }
+        }
+        transaction.commit();
+    }
+
+  private:
+    Pool pool_;
+};
+
+}  // namespace
+
+std::unique_ptr<Store> open_postgres_store(const std::string& connection, int connections) {
+    return std::make_unique<PostgresStore>(connection, connections);
+}

@@ -1,0 +1,23 @@
+#include "server/store.h"
+
+#include "server/postgres_store.h"
+#include "server/sqlite_store.h"
+
+std::unique_ptr<Store> open_store(const std::string& database, int connections) {
+    const std::string sqlite_prefix = "sqlite:";
+    if (database.compare(0, sqlite_prefix.size(), sqlite_prefix) == 0) {
+        const std::string path = database.substr(sqlite_prefix.size());
+        if (path.empty()) {
+            throw StoreError("sqlite: needs a file name, as in sqlite:board.sqlite");
+        }
+        return open_sqlite_store(path);
+    }
+    if (database == "postgresql:") {
+        return open_postgres_store("", connections);
+    }
+    if (database.compare(0, 13, "postgresql://") == 0 || database.compare(0, 11, "postgres://") == 0) {
+        return open_postgres_store(database, connections);
+    }
+    throw StoreError("unknown database \"" + database +
+                     "\": give sqlite:PATH or a postgresql:// connection string");
+}

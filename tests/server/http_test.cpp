@@ -1,0 +1,332 @@
+// noruporan-server as a program, over loopback: a player and a run as a user makes them with
+// curl, bodies refused before they are sent, limits with Retry-After, idle connections
+// dropped, a stop that finishes the request under way, runs that survive SIGKILL, and two
+// servers on one PostgreSQL database.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <thread>
+
+#include "platform/common/data_folder.h"
+#include "replay_variants.h"
+#include "scratch_folder.h"
+#include "server/server_options.h"
+#include "server_process.h"
+
+using nlohmann::json;
+using server_test::Connection;
+using server_test::HttpAnswer;
+using server_test::ServerProcess;
+using server_test::request;
+
+namespace {
+
+std::string shipped(const std::string& name) {
+    std::ifstream in(std::string(REPLAY_FOLDER) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string bearer(const std::string& token) {
+    return "Authorization: Bearer " + token + "\r\n";
+}
+
+std::string new_player(int port, const std::string& name) {
+    const HttpAnswer answer = request(port, "POST", "/api/v1/players", json{{"name", name}}.dump());
+    EXPECT_EQ(answer.status, 201) << answer.body;
+    return json::parse(answer.body, nullptr, false).value("token", "");
+}
+
+class Http : public ::testing::Test {
+  protected:
+    std::vector<std::string> arguments(std::vector<std::string> more = {}) {
+        std::vector<std::string> all = {"--data-dir", RUN_FOLDER, "--database",
+                                        "sqlite:" + folder.path() + "/board.sqlite"};
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    }
+    test_support::ScratchFolder folder{"http-test"};
+};
+
+TEST_F(Http, APlayerAndARunMadeAsAUserWouldShowOnTheBoardAndInTheLog) {
+    ServerProcess server(arguments());
+    ASSERT_NE(server.port(), 0);
+    const std::string token = new_player(server.port(), "Ann");
+    HttpAnswer answer = request(server.port(), "POST", "/api/v1/runs", shipped("stage1.replay"),
+                                bearer(token) + "Content-Type: application/octet-stream\r\n");
+    ASSERT_EQ(answer.status, 201) << answer.body;
+    EXPECT_EQ(answer.headers["content-type"], "application/json");
+    EXPECT_EQ(json::parse(answer.body)["time"], "0:29.3");
+
+    answer = request(server.port(), "GET", "/api/v1/boards/1?offset=0&limit=5");
+    ASSERT_EQ(answer.status, 200);
+    EXPECT_EQ(json::parse(answer.body)["entries"][0]["name"], "Ann");
+    answer = request(server.port(), "GET", "/");
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_NE(answer.body.find("<td>Ann</td><td class=\"time\">0:29.3</td>"), std::string::npos);
+    answer = request(server.port(), "GET", "/api/v1/boards/1?limit=500");
+    EXPECT_EQ(answer.status, 400);
+    EXPECT_TRUE(json::parse(answer.body).contains("error"));
+
+    EXPECT_EQ(server.stop(SIGINT), 0);
+    const std::string log = server.log();
+    for (const char* line : {"POST /api/v1/players 201 ", "POST /api/v1/runs 201 ",
+                             "GET /api/v1/boards/1 200 ", "GET / 200 ", "GET /api/v1/boards/1 400 "}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
+    }
+    EXPECT_NE(log.find("stopped"), std::string::npos) << log;
+}
+
+TEST_F(Http, ErrorsAreJsonWithTheRightStatusAndHeaders) {
+    ServerProcess server(arguments());
+    const struct {
+        const char* method;
+        const char* path;
+        std::string headers;
+        int status;
+    } cases[] = {
+        {"GET", "/nothing", "", 404},
+        {"GET", "/api/v1/players", "", 405},
+        {"POST", "/api/v1/runs", "", 401},
+        {"POST", "/api/v1/runs", "Authorization: Bearer nonsense\r\n", 401},
+        {"POST", "/api/v1/players", "", 400},
+    };
+    for (const auto& c : cases) {
+        const HttpAnswer answer = request(server.port(), c.method, c.path, "", c.headers);
+        EXPECT_EQ(answer.status, c.status) << c.path;
+        const json body = json::parse(answer.body, nullptr, false);
+        EXPECT_TRUE(body.is_object() && body.contains("error")) << answer.body;
+        if (c.status == 405) {
+            EXPECT_EQ(answer.headers.at("allow"), "POST");
+        }
+    }
+    // A path with control bytes is logged escaped.
+    request(server.port(), "GET", "/%1b%5b31m");
+    server.stop(SIGTERM);
+    EXPECT_NE(server.log().find("GET /\\x1b[31m 404"), std::string::npos) << server.log();
+}
+
+TEST_F(Http, ABodyOverTheCapIsRefusedBeforeItIsSent) {
+    ServerProcess server(arguments());
+    const std::string token = new_player(server.port(), "Ann");
+    {
+        // Only the headers: the answer comes without a byte of the 10 MB announced.
+        Connection connection(server.port());
+        connection.send("POST /api/v1/runs HTTP/1.1\r\nHost: x\r\n" + bearer(token) +
+                        "Content-Length: 10000000\r\n\r\n");
+        const HttpAnswer answer = connection.read_answer(5000);
+        EXPECT_EQ(answer.status, 413);
+        EXPECT_NE(answer.body.find("bytes at most"), std::string::npos) << answer.body;
+    }
+    {
+        // A player's name in a body far larger than any name.
+        Connection connection(server.port());
+        connection.send("POST /api/v1/players HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n");
+        EXPECT_EQ(connection.read_answer(5000).status, 413);
+    }
+    {
+        // Chunks without a length: cut off (answered or closed) once they pass the cap,
+        // a few chunks after it.
+        Connection connection(server.port());
+        connection.send("POST /api/v1/runs HTTP/1.1\r\nHost: x\r\n" + bearer(token) +
+                        "Transfer-Encoding: chunked\r\n\r\n");
+        const std::string chunk(65536, 'x');
+        bool cut_off = false;
+        for (int i = 0; i < 8 && !cut_off; ++i) {
+            connection.send("10000\r\n" + chunk + "\r\n");
+            const HttpAnswer answer = connection.read_answer(300);
+            EXPECT_TRUE(answer.status == 0 || answer.status == 413) << answer.status;
+            cut_off = answer.status == 413 || connection.closed_within(10);
+        }
+        EXPECT_TRUE(cut_off);
+    }
+    EXPECT_EQ(request(server.port(), "GET", "/healthz").status, 200);
+}
+
+TEST_F(Http, TooManyRunsAreAnsweredWithRetryAfter) {
+    ServerProcess server(arguments({"--runs-per-minute", "1"}));
+    const std::string token = new_player(server.port(), "Ann");
+    EXPECT_EQ(request(server.port(), "POST", "/api/v1/runs", shipped("stage1.replay"), bearer(token)).status,
+              201);
+    HttpAnswer answer =
+        request(server.port(), "POST", "/api/v1/runs", shipped("stage2.replay"), bearer(token));
+    EXPECT_EQ(answer.status, 429);
+    EXPECT_GE(std::atoi(answer.headers["retry-after"].c_str()), 1) << answer.headers["retry-after"];
+    EXPECT_LE(std::atoi(answer.headers["retry-after"].c_str()), 60);
+}
+
+TEST_F(Http, BehindAProxyEachClientsAddressHasItsOwnPlayerAllowance) {
+    ServerProcess server(arguments({"--behind-proxy", "--players-per-hour", "1"}));
+    const auto make = [&](const std::string& name, const std::string& real_ip) {
+        return request(server.port(), "POST", "/api/v1/players", json{{"name", name}}.dump(),
+                       real_ip.empty() ? "" : "X-Real-IP: " + real_ip + "\r\n")
+            .status;
+    };
+    EXPECT_EQ(make("a1", "198.51.100.1"), 201);
+    EXPECT_EQ(make("a2", "198.51.100.1"), 429);
+    EXPECT_EQ(make("b1", "198.51.100.2"), 201);
+    EXPECT_EQ(make("c1", "not an address"), 201);  // the loopback peer's own allowance
+    EXPECT_EQ(make("c2", ""), 429);
+}
+
+TEST_F(Http, AnIdleOrStalledConnectionIsDropped) {
+    ServerProcess server(arguments({"--idle-seconds", "1"}));
+    Connection idle(server.port());
+    Connection stalled(server.port());
+    stalled.send("GET /healthz HTTP/1.1\r\nHo");
+    EXPECT_TRUE(idle.closed_within(5000));
+    EXPECT_TRUE(stalled.closed_within(5000));
+    EXPECT_EQ(request(server.port(), "GET", "/healthz").status, 200);
+}
+
+TEST_F(Http, ATerminatedServerFinishesTheRequestUnderWay) {
+    ServerProcess server(arguments());
+    const std::string token = new_player(server.port(), "Ann");
+    const std::string replay = shipped("stage2.replay");
+    Connection connection(server.port());
+    connection.send("POST /api/v1/runs HTTP/1.1\r\nHost: x\r\n" + bearer(token) +
+                    "Content-Length: " + std::to_string(replay.size()) + "\r\n\r\n" +
+                    replay.substr(0, 100));
+    usleep(300 * 1000);  // the server has the headers and the first bytes
+    kill(server.pid(), SIGTERM);
+    usleep(300 * 1000);
+    connection.send(replay.substr(100));
+    const HttpAnswer answer = connection.read_answer(10000);
+    EXPECT_EQ(answer.status, 201) << answer.body;
+    EXPECT_EQ(server.stop(0), 0);
+    EXPECT_NE(server.log().find("SIGTERM: finishing the requests under way"), std::string::npos);
+}
+
+TEST_F(Http, ARunAnswered201SurvivesSigkill) {
+    std::set<int> stages_answered;
+    {
+        ServerProcess server(arguments());
+        const std::string token = new_player(server.port(), "Ann");
+        for (int stage = 1; stage <= 3; ++stage) {
+            const HttpAnswer answer = request(server.port(), "POST", "/api/v1/runs",
+                                              shipped("stage" + std::to_string(stage) + ".replay"),
+                                              bearer(token));
+            if (answer.status == 201) {
+                stages_answered.insert(stage);
+            }
+        }
+        EXPECT_EQ(server.stop(SIGKILL), 128 + SIGKILL);
+    }
+    EXPECT_EQ(stages_answered.size(), 3u);
+    ServerProcess again(arguments());
+    for (int stage : stages_answered) {
+        const HttpAnswer answer =
+            request(again.port(), "GET", "/api/v1/boards/" + std::to_string(stage));
+        EXPECT_EQ(json::parse(answer.body)["players"], 1) << stage;
+    }
+}
+
+// Two servers on one PostgreSQL database, submissions to both at once: every answered run
+// is on the board once, each player's best in order. Runs where ./test starts a cluster.
+TEST(HttpPostgres, TwoServersOnOneDatabaseKeepOneConsistentBoard) {
+    if (std::getenv("NORUPORAN_TEST_POSTGRESQL") == nullptr) {
+        GTEST_SKIP() << "no PostgreSQL cluster (./test runs this under pg_virtualenv)";
+    }
+    ASSERT_TRUE(SetDataFolder(RUN_FOLDER));
+    auto stage = std::make_unique<VerifyStage>();
+    ASSERT_TRUE(load_verify_stage(1, *stage));
+    const std::string base = shipped("stage1.replay");
+    const std::vector<unsigned char> base_bytes(base.begin(), base.end());
+
+    const std::vector<std::string> shared = {"--data-dir", RUN_FOLDER, "--database",
+                                             "postgresql:", "--players-per-hour", "1000"};
+    ServerProcess first(shared);
+    ServerProcess second(shared);
+    ASSERT_NE(first.port(), 0);
+    ASSERT_NE(second.port(), 0);
+    constexpr int kPlayers = 8;
+    constexpr int kRunsEach = 4;
+    std::vector<std::string> tokens;
+    for (int p = 0; p < kPlayers; ++p) {
+        tokens.push_back(new_player(p % 2 == 0 ? first.port() : second.port(), "p" + std::to_string(p)));
+    }
+    std::atomic<int> accepted{0};
+    std::vector<std::thread> senders;
+    for (int p = 0; p < kPlayers; ++p) {
+        senders.emplace_back([&, p] {
+            for (int r = 0; r < kRunsEach; ++r) {
+                const std::vector<unsigned char> bytes =
+                    replay_variant(base_bytes, *stage, p * kRunsEach + r);
+                const int port = (p + r) % 2 == 0 ? first.port() : second.port();
+                const HttpAnswer answer =
+                    request(port, "POST", "/api/v1/runs", std::string(bytes.begin(), bytes.end()),
+                            bearer(tokens[static_cast<std::size_t>(p)]));
+                if (answer.status == 201) {
+                    ++accepted;
+                }
+            }
+        });
+    }
+    for (std::thread& sender : senders) {
+        sender.join();
+    }
+    EXPECT_EQ(accepted.load(), kPlayers * kRunsEach);
+    for (ServerProcess* server : {&first, &second}) {
+        const json board = json::parse(request(server->port(), "GET", "/api/v1/boards/1?limit=100").body);
+        EXPECT_EQ(board["players"], kPlayers);
+        std::set<std::string> names;
+        int rank = 0;
+        for (const json& entry : board["entries"]) {
+            EXPECT_EQ(entry["rank"], ++rank);
+            EXPECT_EQ(entry["time"], "0:29.3");
+            EXPECT_TRUE(names.insert(entry["name"].get<std::string>()).second);
+        }
+        EXPECT_EQ(names.size(), static_cast<std::size_t>(kPlayers));
+    }
+    SetDataFolder(nullptr);
+}
+
+TEST(ServerCommandLine, EveryOptionFromTheTableAndNothingElse) {
+    const struct {
+        std::vector<std::string> arguments;
+        bool refused;
+    } cases[] = {
+        {{}, false},
+        {{"--listen", "0.0.0.0:80"}, false},
+        {{"--listen=[::1]:8090"}, false},
+        {{"--listen", "localhost:8090"}, true},
+        {{"--listen", "127.0.0.1"}, true},
+        {{"--listen", "127.0.0.1:65536"}, true},
+        {{"--listen", "127.0.0.1:-1"}, true},
+        {{"--database", "postgresql://board@db/board"}, false},
+        {{"--database"}, true},
+        {{"--threads", "0"}, true},
+        {{"--threads", "4x"}, true},
+        {{"--runs-per-minute", "120"}, false},
+        {{"--reverify", "--data-dir", "/srv"}, false},
+        {{"--help=yes"}, true},
+        {{"--port", "8090"}, true},
+        {{"stray"}, true},
+    };
+    for (const auto& c : cases) {
+        const ServerCommandLine command = parse_server_command_line(c.arguments);
+        EXPECT_EQ(command.action == ServerCommandLine::Action::Refuse, c.refused)
+            << (c.arguments.empty() ? "" : c.arguments[0]) << ": " << command.error;
+    }
+    const ServerCommandLine defaults = parse_server_command_line({});
+    EXPECT_EQ(defaults.listen_address, "127.0.0.1");
+    EXPECT_EQ(defaults.listen_port, 8090);
+    EXPECT_EQ(defaults.database, "sqlite:board.sqlite");
+    const ServerCommandLine six = parse_server_command_line({"--listen=[::1]:9000"});
+    EXPECT_EQ(six.listen_address, "::1");
+    EXPECT_EQ(six.listen_port, 9000);
+    const std::string help = server_help_text();
+    for (const char* option : {"--listen ADDR:PORT", "--database DB", "--data-dir DIR",
+                               "--reverify", "--runs-per-minute N", "--idle-seconds N"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
+}
+
+}  // namespace
