@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs each fuzz target for a set time, starting from its corpus in tests/fuzz/corpus/.
 # Usage: scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]
-# Targets: stage_file record_file picture wav script upload (all by default). New inputs that reach
-# new code are added to build-fuzz/corpus/<target>/; a crash is saved as
+# Targets: stage_file record_file picture wav script replay_run upload (all by default). New
+# inputs that reach new code are added to build-fuzz/corpus/<target>/; a crash is saved as
 # build-fuzz/crash-<target>-*. Needs clang with libFuzzer, installed here when missing (the
 # ordinary ./test needs neither).
 set -euo pipefail
@@ -11,7 +11,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(stage_file record_file picture wav script upload)
+  targets=(stage_file record_file picture wav script replay_run upload)
 fi
 
 scripts/install_packages.sh clang libclang-rt-14-dev

@@ -1,5 +1,12 @@
 #include "game/assets.h"
 
+#include <cstdio>
+#include <string>
+
+#include "platform/common/data_folder.h"
+#include "platform/common/quoted_text.h"
+#include "platform/common/regular_file.h"
+
 namespace {
 
 // A file the game loads at start-up and the handle that keeps it.
@@ -56,6 +63,32 @@ constexpr AssetFile kImages[] = {
     {&Assets::img_title_en, "picture/title_en.png"},
 };
 
+// One line for a file that did not load: missing, not readable, or there and readable but
+// not something the game can use. The game goes on without it, as always. A whole folder
+// that is missing is named once instead of each file in it (*folder_named remembers).
+void report_unloaded(const char* name, const char* folder, const char* damaged,
+                     bool* folder_named) {
+    char joined[kDataPathSize];
+    const char* path = DataFilePath(name, joined, sizeof joined);
+    const OpenFailure why = path == nullptr ? OpenFailure::Missing : why_not_readable(path);
+    if (why == OpenFailure::Missing) {
+        char folder_joined[kDataPathSize];
+        const char* folder_path = DataFilePath(folder, folder_joined, sizeof folder_joined);
+        if (folder_path != nullptr && why_not_readable(folder_path) == OpenFailure::Missing) {
+            if (!*folder_named) {
+                std::fprintf(stderr,
+                             "noruporan: the folder %s is missing; the game goes on without it\n",
+                             quote_bytes(folder_path, std::string::npos).c_str());
+                *folder_named = true;
+            }
+            return;
+        }
+    }
+    std::fprintf(stderr, "noruporan: %s %s; the game goes on without it\n",
+                 quote_bytes(path != nullptr ? path : name, std::string::npos).c_str(),
+                 why == OpenFailure::None ? damaged : describe_open_failure(why));
+}
+
 }  // namespace
 
 int image_asset_count() {
@@ -77,13 +110,24 @@ FontAsset font_asset(int index) {
 void load_assets(Assets& assets) {
     assets.white = MakeColor(255, 255, 255);
     assets.gray = MakeColor(64, 64, 64);
+    bool sound_folder_named = false;
+    bool picture_folder_named = false;
     for (const AssetFile& sound : kSounds) {
         assets.*sound.member = LoadSoundFile(sound.path);
+        if (assets.*sound.member == -1) {
+            report_unloaded(sound.path, "sound", "is damaged (not a WAV sound the game can play)",
+                            &sound_folder_named);
+        }
     }
     for (const FontRecipe& font : kFonts) {
         assets.*font.member = MakeFont(font.font.size, font.font.thickness, font.font.edged);
     }
     for (const AssetFile& image : kImages) {
         assets.*image.member = LoadImageFile(image.path);
+        if (assets.*image.member == -1) {
+            report_unloaded(image.path, "picture",
+                            "is damaged (not a PNG picture the game can show)",
+                            &picture_folder_named);
+        }
     }
 }

@@ -75,6 +75,8 @@ struct GameState {
     Language language = Language::Japanese;
     int language_asked = -1;  // 0 Japanese, 1 English; -1 when the command line named none
     Language language_default = Language::Japanese;
+    // A save of the last goal (its record or its replay) failed: the stage clear says so.
+    bool record_not_kept = false;
     // Set by the title menu's quit entry: the program ends with -1 right after the step.
     bool quit_requested = false;
 };

@@ -12,6 +12,7 @@
 
 #include "platform/common/data_folder.h"
 #include "platform/common/portable_file.h"
+#include "platform/common/quoted_text.h"
 
 #ifndef NORUPORAN_DATA_FROM_BIN
 #define NORUPORAN_DATA_FROM_BIN "../share/noruporan"
@@ -169,17 +170,37 @@ std::string make_save_folder(const std::string& folder) {
     for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
         if (!is_folder(part) && portable::make_folder(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            return "cannot make the folder " + part + " (" + reason(errno) + ")";
+            return "cannot make the folder " + escaped_text(part) + " (" + reason(errno) + ")";
         }
         if (slash == std::string::npos) {
             break;
         }
     }
     if (!is_folder(folder)) {
-        return folder + " is not a folder";
+        return escaped_text(folder) + " is not a folder";
     }
     if (!portable::can_write_in_folder(folder.c_str())) {
-        return "cannot write in the folder " + folder + " (" + reason(errno) + ")";
+        return "cannot write in the folder " + escaped_text(folder) + " (" + reason(errno) + ")";
+    }
+    return "";
+}
+
+// What is wrong with a data folder that is set, in one phrase naming it; empty when it can
+// be read.
+std::string data_folder_problem(const std::string& folder) {
+    const std::string name = "the data folder " + escaped_text(folder);
+    struct stat status;
+    if (::stat(folder.c_str(), &status) != 0) {
+        return errno == ENOENT || errno == ENOTDIR
+                   ? name + " is missing"
+                   : name + " cannot be reached (" + reason(errno) + ")";
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        return name + " is not a folder";
+    }
+    // There but closed to this player: unreadable, which is not the same as missing.
+    if (::access(folder.c_str(), R_OK | X_OK) != 0) {
+        return name + " cannot be read (" + reason(errno) + ")";
     }
     return "";
 }
@@ -189,14 +210,22 @@ EnteredLocations enter_file_locations(const FileLocations& locations) {
     if (!locations.installed && portable::change_folder(locations.run_folder.c_str()) != 0) {
         return entered;
     }
+    const std::string data_problem =
+        locations.data_folder.empty() ? std::string() : data_folder_problem(locations.data_folder);
     if (!locations.data_folder.empty() && !SetDataFolder(locations.data_folder.c_str())) {
-        entered.data_warning = "the data folder name is too long: " + locations.data_folder;
+        entered.data_warning =
+            "the data folder name is too long: " + escaped_text(locations.data_folder);
+    } else if (!data_problem.empty()) {
+        entered.data_warning = data_problem +
+                               "; the game goes on without its pictures, sounds "
+                               "and stages";
     } else if (locations.installed && locations.data_folder.empty()) {
         entered.data_warning =
             "cannot tell where the game is installed; --data-dir DIR names "
             "its data folder";
     } else if (locations.installed && !is_run_folder(locations.data_folder)) {
-        entered.data_warning = "no pictures, sounds or stages in " + locations.data_folder +
+        entered.data_warning = "no pictures, sounds or stages in " +
+                               escaped_text(locations.data_folder) +
                                "; --data-dir DIR names another folder";
     }
     if (!locations.save_folder.empty() || locations.installed) {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "records/safe_write.h"
+#include "platform/common/safe_write.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <utility>
 
-#include "records/safe_write.h"
+#include "platform/common/safe_write.h"
 
 namespace {
 
@@ -51,7 +51,9 @@ void RecordWriter::start(std::size_t file_capacity) {
 
 void RecordWriter::request(const RecordTable& records) {
     if (!running_) {
-        save_records(records);
+        if (!save_records(records)) {
+            failed_.store(true);
+        }
         return;
     }
     {
@@ -70,8 +72,10 @@ bool RecordWriter::request_file(const char* folder, const char* path, const unsi
             return false;
         }
         // Without the thread the caller's bytes are written where they are.
-        return (now.folder[0] == '\0' || ensure_folder(now.folder)) &&
-               write_file_safely(now.path, bytes, size);
+        if (now.folder[0] != '\0') {
+            ensure_folder(now.folder);
+        }
+        return write_file_safely(now.path, bytes, size);
     }
     std::unique_lock<std::mutex> hold(lock_);
     if (size > file_capacity_) {
@@ -98,8 +102,9 @@ void RecordWriter::wait_until_idle() {
 }
 
 bool RecordWriter::write_file(const FileToWrite& file) {
-    if (file.folder[0] != '\0' && !ensure_folder(file.folder)) {
-        return false;
+    // Written even when the folder could not be made, so that the failure is reported.
+    if (file.folder[0] != '\0') {
+        ensure_folder(file.folder);
     }
     return write_file_safely(file.path, file.bytes.data(), file.size);
 }
@@ -116,7 +121,9 @@ void RecordWriter::run() {
             const RecordTable table = table_;
             table_pending_ = false;
             hold.unlock();
-            save_records(table);
+            if (!save_records(table)) {
+                failed_.store(true);
+            }
             hold.lock();
         } else {
             std::swap(pending_file_, file_being_written_);
@@ -124,7 +131,9 @@ void RecordWriter::run() {
             // A request waiting for the pending slot may go on now.
             changed_.notify_all();
             hold.unlock();
-            write_file(file_being_written_);
+            if (!write_file(file_being_written_)) {
+                failed_.store(true);
+            }
             hold.lock();
         }
         writing_ = false;
@@ -132,10 +141,14 @@ void RecordWriter::run() {
     }
 }
 
-void save_records_with(RecordWriter* writer, const RecordTable& records) {
+bool save_records_with(RecordWriter* writer, const RecordTable& records) {
     if (writer != nullptr) {
         writer->request(records);
-    } else {
-        save_records(records);
+        return true;
     }
+    return save_records(records);
+}
+
+bool RecordWriter::take_failure() {
+    return failed_.exchange(false);
 }

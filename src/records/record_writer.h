@@ -3,6 +3,7 @@
 // the goal must not wait for.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -40,6 +41,9 @@ class RecordWriter {
                       std::size_t size);
     // Returns once every request made so far is on disk (or has failed).
     void wait_until_idle();
+    // Whether a write on the thread has failed since the last call (each failure has
+    // already had its line on standard error); clears the mark. Allocates nothing.
+    bool take_failure();
 
   private:
     // What a file request hands to the thread.
@@ -61,6 +65,7 @@ class RecordWriter {
     bool table_pending_ = false;
     bool file_pending_ = false;
     bool writing_ = false;
+    std::atomic<bool> failed_{false};
     RecordTable table_;
     std::size_t file_capacity_ = 0;
     // The request waiting for the thread, and the one the thread writes; swapped, never
@@ -70,5 +75,6 @@ class RecordWriter {
 };
 
 // Saves through the writer when there is one, in the caller's pass otherwise (the headless
-// runner and the tests, which read the file right after the pass).
-void save_records_with(RecordWriter* writer, const RecordTable& records);
+// runner and the tests, which read the file right after the pass). False when the save in
+// the pass failed; a failure on the writer's thread shows through take_failure.
+bool save_records_with(RecordWriter* writer, const RecordTable& records);

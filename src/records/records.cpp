@@ -8,7 +8,7 @@
 #include "platform/common/little_endian.h"
 #include "platform/common/portable_file.h"
 #include "platform/common/regular_file.h"
-#include "records/safe_write.h"
+#include "platform/common/safe_write.h"
 
 namespace {
 
@@ -44,8 +44,14 @@ void encode(const RecordTable& records, unsigned char (&bytes)[kFileSize]) {
 
 void load_records(RecordTable& records) {
     set_defaults(records);
-    std::FILE* file = fopen_regular_file(kRecordFile, nullptr);
+    OpenFailure why = OpenFailure::None;
+    std::FILE* file = fopen_regular_file(kRecordFile, &why);
     if (file == nullptr) {
+        // No file is a first start; anything else in its place is named.
+        if (why != OpenFailure::Missing) {
+            std::fprintf(stderr, "noruporan: %s %s; the records start from the defaults\n",
+                         kRecordFile, describe_open_failure(why));
+        }
         return;
     }
     unsigned char bytes[kFileSize];

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "records/safe_write.h"
+#include "platform/common/safe_write.h"
 
 // The file of the best times, in the save folder.
 constexpr const char* kRecordFile = "savedata.dat";

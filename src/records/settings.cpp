@@ -1,9 +1,12 @@
 #include "records/settings.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 
-#include "platform/common/portable_file.h"
-#include "records/safe_write.h"
+#include "platform/common/regular_file.h"
+#include "platform/common/safe_write.h"
 
 namespace {
 
@@ -14,8 +17,14 @@ constexpr char kGhostOff[] = "ghost off\n";
 
 void load_settings(Settings& settings) {
     settings = Settings{};
-    const int descriptor = portable::open_file(kGhostChoiceFile, O_RDONLY | O_NONBLOCK);
+    OpenFailure why = OpenFailure::None;
+    const int descriptor = open_regular_file(kGhostChoiceFile, &why);
     if (descriptor < 0) {
+        // No file is the first start; anything else in its place is worth a word.
+        if (why != OpenFailure::Missing) {
+            std::fprintf(stderr, "noruporan: %s %s; the ghost stays off\n", kGhostChoiceFile,
+                         describe_open_failure(why));
+        }
         return;
     }
     // One byte more than the longest valid file, so anything longer is not taken.

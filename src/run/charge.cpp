@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "run/damage.h"
+#include "world/int_range.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ bool update_charge_button(PlayState& play, const RunInput& input) {
         heard = true;
     }
     if (play.attacking) {
-        play.attack_timer += 1;
+        count_up(play.attack_timer);
         if (play.attack_timer > kChargeLength) {
             play.attacking = false;
             play.attack_timer = 0;

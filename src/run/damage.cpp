@@ -1,6 +1,9 @@
 #include "run/damage.h"
 
+#include <climits>
+
 #include "run/death_sway.h"
+#include "world/int_range.h"
 
 namespace {
 
@@ -17,7 +20,7 @@ constexpr int kHandOver = 200;
 // frame in which the timer passes the length clears both.
 void count_down_flag(bool& flag, int& timer, int length) {
     if (flag) {
-        timer += 1;
+        count_up(timer);
         if (timer > length) {
             flag = false;
             timer = 0;
@@ -33,7 +36,7 @@ void apply_knockback(PlayState& play) {
 
 void take_penguin_hit(PlayState& play) {
     play.scroll_speed -= kHitSpeedLoss;
-    play.hp -= 1;
+    count_down(play.hp);
     play.hurt = true;
     play.knockback = true;
 }
@@ -47,9 +50,9 @@ void check_fall_out(PlayState& play) {
 bool check_squeeze(PlayState& play, const TileMap& tile_map) {
     bool heard = false;
     // The cells just right of the body, at its top row and its bottom row.
-    const int column = tile_index(static_cast<int>(play.hero_x + 16.0));
-    const int top_row = tile_index(static_cast<int>(play.hero_y - 16.0));
-    const int bottom_row = tile_index(static_cast<int>(play.hero_y + 15.0));
+    const int column = tile_index(whole_pixel(play.hero_x + 16.0));
+    const int top_row = tile_index(whole_pixel(play.hero_y - 16.0));
+    const int bottom_row = tile_index(whole_pixel(play.hero_y + 15.0));
     if (is_solid(tile_map, top_row, column) || is_solid(tile_map, bottom_row, column)) {
         play.blocked_right = true;
     }
@@ -57,7 +60,7 @@ bool check_squeeze(PlayState& play, const TileMap& tile_map) {
     if (play.blocked_right && play.at_left_edge && !play.squeeze_guard) {
         heard = play.hp >= 1;
         play.scroll_speed -= kHitSpeedLoss;
-        play.hp -= 1;
+        count_down(play.hp);
         play.hurt = true;
         play.hero_vy = 0.0;
         play.attacking = false;
@@ -86,7 +89,7 @@ void death_motion(PlayState& play) {
 }
 
 void start_death_frame(PlayState& play) {
-    play.death_timer += 1;
+    count_up(play.death_timer);
     play.scroll_speed = 0.0;
 }
 
@@ -99,5 +102,8 @@ bool end_death_frame(PlayState& play) {
 }
 
 int death_fade_brightness(int death_timer) {
-    return 255 + ((kDeathFadeStart - death_timer) * 255) / 10;
+    // Wide enough for any timer a replay could start from; the game's own stay below 202.
+    const long long fade =
+        255 + ((kDeathFadeStart - static_cast<long long>(death_timer)) * 255) / 10;
+    return fade < INT_MIN ? INT_MIN : fade > INT_MAX ? INT_MAX : static_cast<int>(fade);
 }

@@ -1,5 +1,7 @@
 #include "run/ghost.h"
 
+#include <cstdio>
+
 #include "platform/platform.h"
 #include "run/run_logic.h"
 #include "world/geometry.h"
@@ -22,9 +24,25 @@ void prepare_ghost(Ghost& ghost, bool ghost_on, int stage, bool stage_hash_known
     char path[64];
     replay_path(stage, path, sizeof path);
     const ReplayCheck check = load_replay(path, ghost.replay, scratch);
+    // No replay yet is the usual case; a refused one gets one line, and no ghost.
+    if (check.error == ReplayError::Missing) {
+        return;
+    }
+    char why[256];
+    if (check.error != ReplayError::None) {
+        describe_replay_check(check, why, sizeof why);
+        std::fprintf(stderr, "noruporan: no ghost: %s is refused: %s\n", path, why);
+        return;
+    }
     // A replay of another stage file would run into walls that are no longer there.
-    if (check.error != ReplayError::None || ghost.replay.header.stage != stage ||
-        ghost.replay.header.stage_hash != stage_hash) {
+    if (ghost.replay.header.stage != stage) {
+        std::fprintf(stderr, "noruporan: no ghost: %s is a replay of stage %d\n", path,
+                     ghost.replay.header.stage);
+        return;
+    }
+    if (ghost.replay.header.stage_hash != stage_hash) {
+        std::fprintf(stderr, "noruporan: no ghost: %s was played on another stage/stage%d.csv\n",
+                     path, stage);
         return;
     }
     start_run_world(ghost.world, ghost.replay.header.start, tile_map);

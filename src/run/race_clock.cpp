@@ -1,6 +1,7 @@
 #include "run/race_clock.h"
 
 #include "world/geometry.h"
+#include "world/int_range.h"
 
 namespace {
 
@@ -23,18 +24,18 @@ bool beats_record(const PlayState& play, const RecordTable& records, int k) {
 
 void tick_race_clock(PlayState& play) {
     if (play.hp >= 1) {
-        play.time_frames += 1;
+        count_up(play.time_frames);
     }
     if (play.time_frames == kFramesPerTenth) {
-        play.time_tenths += 1;
+        count_up(play.time_tenths);
         play.time_frames = 0;
     }
     if (play.time_tenths == kTenthsPerSecond) {
-        play.time_seconds += 1;
+        count_up(play.time_seconds);
         play.time_tenths = 0;
     }
     if (play.time_seconds == kSecondsPerMinute) {
-        play.time_minutes += 1;
+        count_up(play.time_minutes);
         play.time_seconds = 0;
     }
 }
@@ -45,7 +46,7 @@ bool past_goal_line(const PlayState& play) {
 }
 
 bool keep_goal_time(const PlayState& play, int selected_stage, RecordTable& records,
-                    RecordWriter* writer) {
+                    RecordWriter* writer, bool* kept) {
     const int k = selected_stage - 1;
     const bool new_best = beats_record(play, records, k);
     if (new_best) {
@@ -56,6 +57,9 @@ bool keep_goal_time(const PlayState& play, int selected_stage, RecordTable& reco
     }
     // Saved on every goal; a failed save leaves the new record in memory and play goes on.
     // The table in memory is already updated; the disk is left to the writer's thread.
-    save_records_with(writer, records);
+    const bool saved = save_records_with(writer, records);
+    if (kept != nullptr) {
+        *kept = saved;
+    }
     return new_best;
 }

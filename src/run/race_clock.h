@@ -12,6 +12,7 @@ void tick_race_clock(PlayState& play);
 bool past_goal_line(const PlayState& play);
 
 // At the goal: the best-time update of the stage and the save (through the writer when
-// there is one). True when the run's time became the stage's new best.
+// there is one). True when the run's time became the stage's new best. *kept (when given)
+// is false when the save in the pass failed.
 bool keep_goal_time(const PlayState& play, int selected_stage, RecordTable& records,
-                    RecordWriter* writer);
+                    RecordWriter* writer, bool* kept = nullptr);

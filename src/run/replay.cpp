@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "platform/common/little_endian.h"
+#include "platform/common/regular_file.h"
 #include "records/records.h"
 #include "run/run_state.h"
 
@@ -232,6 +233,8 @@ ReplayCheck decode_replay(const unsigned char* bytes, std::size_t size, Replay& 
     header.passes = static_cast<int>(passes);
 
     std::uint64_t filled = 0;
+    RunInput previous;
+    std::uint64_t previous_length = 0;
     for (std::uint64_t run = 0; run < runs; ++run) {
         const std::size_t run_offset = reader.at();
         const std::uint64_t length = reader.unsigned_value(2);
@@ -247,6 +250,16 @@ ReplayCheck decode_replay(const unsigned char* bytes, std::size_t size, Replay& 
         if ((input.keys & ~RunKey::All) != 0) {
             return fail(ReplayError::BadKeys, run_offset + 2, input.keys);
         }
+        if ((input.pad & ~kRunPadBits) != 0) {
+            return fail(ReplayError::BadPad, run_offset + 3, input.pad);
+        }
+        // The writer only splits a run at the longest length a run can hold; any other
+        // split would be a second file for the same run.
+        if (run > 0 && input == previous && previous_length < kLongestRun) {
+            return fail(ReplayError::SplitRun, run_offset, run);
+        }
+        previous = input;
+        previous_length = length;
         for (std::uint64_t i = 0; i < length; ++i) {
             replay.inputs[filled + i] = input;
         }
@@ -320,6 +333,18 @@ void describe_replay_check(const ReplayCheck& check, char* out, std::size_t size
                           "records",
                           offset - 2, value);
             break;
+        case ReplayError::BadPad:
+            std::snprintf(out, size,
+                          "the run at byte %llu holds joypad bits 0x%08llx the game never "
+                          "records",
+                          offset - 3, value);
+            break;
+        case ReplayError::SplitRun:
+            std::snprintf(out, size,
+                          "the run at byte %llu repeats the input of the run before it "
+                          "(run %llu; the game writes them as one)",
+                          offset, value + 1);
+            break;
         case ReplayError::RunsDoNotAddUp:
             std::snprintf(out, size, "the runs cover only %llu of the passes", value);
             break;
@@ -328,6 +353,10 @@ void describe_replay_check(const ReplayCheck& check, char* out, std::size_t size
             break;
         case ReplayError::Damaged:
             std::snprintf(out, size, "the contents do not match the checksum: the file is damaged");
+            break;
+        case ReplayError::NotAFile:
+            std::snprintf(out, size, "it %s",
+                          describe_open_failure(static_cast<OpenFailure>(check.value)));
             break;
         case ReplayError::Missing:
             std::snprintf(out, size, "there is no such file");

@@ -60,10 +60,13 @@ enum class ReplayError {
     BadRunCount,     // no run or more runs than passes
     BadRun,          // a run of 0 passes, or runs beyond the pass count
     BadKeys,         // key bits this game never records
+    BadPad,          // joypad bits this game never records
+    SplitRun,        // a run that continues the one before it with the same input
     RunsDoNotAddUp,  // the runs cover fewer passes than the count says
     TrailingBytes,   // bytes after the checksum
     Damaged,         // the checksum does not match the contents
     Missing,         // no file by that name
+    NotAFile,        // a folder, pipe, device or broken link in its place (value: OpenFailure)
     Unreadable,      // the file could not be read
 };
 

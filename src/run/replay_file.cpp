@@ -5,7 +5,8 @@
 
 #include "platform/common/data_folder.h"
 #include "platform/common/portable_file.h"
-#include "records/safe_write.h"
+#include "platform/common/regular_file.h"
+#include "platform/common/safe_write.h"
 #include "run/run_state.h"
 
 namespace {
@@ -39,13 +40,8 @@ void replay_path(int stage, char* out, std::size_t size) {
 }
 
 bool hash_file(const char* path, std::uint64_t& hash) {
-    const int descriptor = portable::open_file(path, O_RDONLY | O_NONBLOCK);
+    const int descriptor = open_regular_file(path, nullptr);
     if (descriptor < 0) {
-        return false;
-    }
-    struct stat info;
-    if (portable::descriptor_status(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(descriptor);
         return false;
     }
     StateHash state;
@@ -92,18 +88,24 @@ bool save_replay(const ReplayHeader& header, const RunInput* inputs, ReplayBytes
     if (writer != nullptr) {
         return writer->request_file(kReplayFolder, path, scratch.bytes.data(), size);
     }
-    return ensure_folder(kReplayFolder) && write_file_safely(path, scratch.bytes.data(), size);
+    // Written even when the folder could not be made, so that the failure is reported.
+    ensure_folder(kReplayFolder);
+    return write_file_safely(path, scratch.bytes.data(), size);
 }
 
 ReplayCheck load_replay(const char* path, Replay& replay, ReplayBytes& scratch) {
     ReplayCheck check;
-    const int descriptor = portable::open_file(path, O_RDONLY | O_NONBLOCK);
+    OpenFailure why = OpenFailure::None;
+    const int descriptor = open_regular_file(path, &why);
     if (descriptor < 0) {
-        check.error = errno == ENOENT ? ReplayError::Missing : ReplayError::Unreadable;
+        check.error = why == OpenFailure::Missing      ? ReplayError::Missing
+                      : why == OpenFailure::Unreadable ? ReplayError::Unreadable
+                                                       : ReplayError::NotAFile;
+        check.value = static_cast<std::uint64_t>(why);
         return check;
     }
     struct stat info;
-    if (portable::descriptor_status(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (portable::descriptor_status(descriptor, &info) != 0) {
         ::close(descriptor);
         check.error = ReplayError::Unreadable;
         return check;

@@ -21,6 +21,11 @@ constexpr std::uint8_t Resumed = 1 << 7;
 constexpr std::uint8_t All = Left | Right | Jump | Charge | Pause | Resumed;
 }  // namespace RunKey
 
+// The joypad bits the run reads: the stick's left and right, jump, charge and pause. Only
+// these are recorded, as only the run's keys are, so one run has one encoding.
+constexpr std::uint32_t kRunPadBits = static_cast<std::uint32_t>(
+    PadBit::Left | PadBit::Right | PadBit::Button1 | PadBit::Button2 | PadBit::Button10);
+
 // The keys and joypad bits one Run pass reads.
 struct RunInput {
     std::uint8_t keys = 0;  // RunKey bits

@@ -29,6 +29,7 @@ void record_run_pass(RunRecording& recording, const RunInput& input) {
         return;
     }
     RunInput kept = input;
+    kept.pad &= kRunPadBits;
     if (recording.resume_pending) {
         kept.keys |= RunKey::Resumed;
         recording.resume_pending = false;

@@ -17,10 +17,11 @@ void start_run_recording(GameState& game) {
     start_recording(game.recording, game.play);
 }
 
-void save_run_replay(GameState& game) {
+bool save_run_replay(GameState& game) {
     const RunRecording& recording = game.recording;
+    // A run too long to record leaves no replay by design; that is no failed save.
     if (!recording_complete(recording) || recording.stage != game.menu.selected_stage) {
-        return;
+        return true;
     }
     ReplayHeader header;
     header.stage = recording.stage;
@@ -32,5 +33,5 @@ void save_run_replay(GameState& game) {
     header.passes = recording.passes;
     header.goal_hash = hash_run_state(game.play, game.penguins, game.effects);
     // Play goes on whatever happens to the file; the disk is left to the writer's thread.
-    save_replay(header, recording.inputs.data(), game.replay_bytes, game.record_writer);
+    return save_replay(header, recording.inputs.data(), game.replay_bytes, game.record_writer);
 }

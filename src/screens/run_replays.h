@@ -12,5 +12,6 @@ void prepare_run_replays(GameState& game);
 void start_run_recording(GameState& game);
 
 // In the pass of a new best time, after the whole pass: saves the run as its stage's
-// replay. A run that outlasted the recording, or a failed write, leaves the old replay.
-void save_run_replay(GameState& game);
+// replay. A run that outlasted the recording, or a failed write, leaves the old replay;
+// false for the failed write (or a request the writer could not take).
+bool save_run_replay(GameState& game);

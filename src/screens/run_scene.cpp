@@ -97,7 +97,15 @@ Scene scene_after_run(RunExit exit) {
 bool reach_goal(GameState& game) {
     HaltSound(game.assets.snd_stage);
     StartSound(game.assets.snd_clear, kSoundOnce);
-    return keep_goal_time(game.play, game.menu.selected_stage, game.records, game.record_writer);
+    // A failure of an earlier goal's save has had its line; this goal's notice is its own.
+    if (game.record_writer != nullptr) {
+        game.record_writer->take_failure();
+    }
+    bool kept = true;
+    const bool new_best = keep_goal_time(game.play, game.menu.selected_stage, game.records,
+                                         game.record_writer, &kept);
+    game.record_not_kept = !kept;
+    return new_best;
 }
 
 void run_frame(GameState& game) {
@@ -110,6 +118,8 @@ void run_frame(GameState& game) {
     game.scene = scene_after_run(end.exit);
     if (view.new_best()) {
         // After the whole pass, so the replay ends on the state the pass left.
-        save_run_replay(game);
+        if (!save_run_replay(game)) {
+            game.record_not_kept = true;
+        }
     }
 }

@@ -43,6 +43,16 @@ void step_stage_clear(GameState& game) {
     PrintTextWithFont(240, 100, orange, assets.font_result, "%d:%d.%d", play.time_minutes,
                       play.time_seconds, play.time_tenths);
 
+    // A save finished on the writer's thread shows here in a later pass of this scene.
+    if (game.record_writer != nullptr && game.record_writer->take_failure()) {
+        game.record_not_kept = true;
+    }
+    // Only when a save failed, so a clear whose records were kept looks as it always has.
+    if (game.record_not_kept) {
+        PrintTextWithFont(150, 170, MakeColor(255, 60, 60), assets.font_menu,
+                          "きろくを のこせませんでした");
+    }
+
     if (c > kFadeAfter) {
         // Set after drawing, so the fade shows from the next frame; SetTint clamps at 0.
         const int level = 255 + (kFadeAfter - c) * 255 / 10;

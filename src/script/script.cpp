@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/common/portable_file.h"
+#include "platform/common/regular_file.h"
 #include "run/controls.h"
 
 namespace {
@@ -141,34 +142,6 @@ int scan_code_of_token(const std::string& token) {
     return -1;
 }
 
-std::string quote_bytes(const std::string& bytes, std::size_t shown_at_most) {
-    static const char kHex[] = "0123456789abcdef";
-    std::string quoted = "\"";
-    const std::size_t shown = bytes.size() > shown_at_most ? shown_at_most : bytes.size();
-    for (std::size_t i = 0; i < shown; ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c == '\\' || c == '"') {
-            quoted += '\\';
-            quoted += static_cast<char>(c);
-        } else if (c == '\r') {
-            quoted += "\\r";
-        } else if (c == '\t') {
-            quoted += "\\t";
-        } else if (c >= 0x20 && c < 0x7f) {
-            quoted += static_cast<char>(c);
-        } else {
-            quoted += "\\x";
-            quoted += kHex[c >> 4];
-            quoted += kHex[c & 15];
-        }
-    }
-    quoted += '"';
-    if (shown < bytes.size()) {
-        quoted += "... (" + std::to_string(bytes.size()) + " bytes)";
-    }
-    return quoted;
-}
-
 bool ScriptReader::read_line(bool& too_long) {
     line_.clear();
     too_long = false;
@@ -295,9 +268,12 @@ std::FILE* open_script(const std::string& path, std::string& why) {
         return spool(STDIN_FILENO, why);
     }
     // Never wait in the open: a named pipe nobody writes reads as an empty script.
+    // A pipe is welcome here (a shell's process substitution), unlike anywhere else, so the
+    // script has its own open; the words for what else stands there are the shared ones.
     const int descriptor = portable::open_file(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (descriptor < 0) {
-        why = std::strerror(errno);
+        const OpenFailure kind = why_not_readable(path.c_str());
+        why = kind == OpenFailure::BrokenLink ? describe_open_failure(kind) : std::strerror(errno);
         return nullptr;
     }
     struct stat info;
@@ -305,7 +281,7 @@ std::FILE* open_script(const std::string& path, std::string& why) {
         info.st_mode = 0;
     }
     if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) {
-        why = S_ISDIR(info.st_mode) ? "is a directory" : "is not a file or a pipe";
+        why = describe_open_failure(failure_of_file_mode(info.st_mode));
         ::close(descriptor);
         return nullptr;
     }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/quoted_text.h"
+
 // One script line: the inputs held, unchanged, for `count` passes.
 struct ScriptStep {
     int line = 0;                  // line number in the script text, from 1
@@ -59,11 +61,6 @@ ParsedScript parse_script(const std::string& text);
 // The script as a stream that can be read twice (checked whole, then run): the file
 // itself, or for "-" and pipes a temporary copy. Null when it cannot be read, with why.
 std::FILE* open_script(const std::string& path, std::string& why);
-
-// Bytes quoted for a message: printable ASCII as it is, everything else escaped ("\x00",
-// "\r"), and a text longer than shown_at_most bytes cut short, so that no message carries
-// raw control bytes to a terminal.
-std::string quote_bytes(const std::string& bytes, std::size_t shown_at_most = 40);
 
 // The scan code of a key token ("Z", "SPACE", ...), or -1 when the token names no key.
 int scan_code_of_token(const std::string& token);

@@ -3,6 +3,7 @@
 #include "world/effects.h"
 
 #include "platform/platform.h"
+#include "world/int_range.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr double kAreaBottom = 960.0;
 void update_effect(Effect& effect) {
     effect.x = effect.x + effect.vx;
     effect.y = effect.y + effect.vy;
-    effect.age = effect.age + 1;
+    count_up(effect.age);
     if (effect.age > effect.lifetime) {
         effect.active = 0;
     }

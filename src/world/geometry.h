@@ -3,10 +3,12 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "world/int_range.h"
 
-// Pixel of a floating-point coordinate: truncated toward zero, never floored.
+// Pixel of a floating-point coordinate: truncated toward zero, never floored (and, for a
+// coordinate no stage has, held inside int as whole_pixel holds it).
 inline int pixel(double coordinate) {
-    return static_cast<int>(coordinate);
+    return whole_pixel(coordinate);
 }
 
 // Rows and columns of the stage grid.

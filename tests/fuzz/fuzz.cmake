@@ -1,8 +1,8 @@
 # Fuzz targets: the stage loader, the record file, the picture reader, the WAV check with
-# SDL's decoder, the runner's script parser, and the board server's upload call (linked
-# with the server's library, which brings the replay check and the run step). Each target is one source file with the
-# libFuzzer entry point; its code is compiled in directly, so that a fuzzing build
-# instruments it.
+# SDL's decoder, the runner's script parser, the replay decoder with the run stepped, and the
+# board server's upload call (linked with the server's library, which brings the replay check
+# and the run step). Each target is one source file with the libFuzzer entry point; its code
+# is compiled in directly, so that a fuzzing build instruments it.
 #
 # Always: replay_<target> feeds every file of corpus/<target>/ through the target once, as
 # a plain test of the ordinary build (any compiler, the project's sanitizers).
@@ -11,7 +11,7 @@
 option(NORUPORAN_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 
 set(FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
-set(FUZZ_TARGETS stage_file record_file picture wav script)
+set(FUZZ_TARGETS stage_file record_file picture wav script replay_run)
 if(NORUPORAN_SERVER)
   list(APPEND FUZZ_TARGETS upload)
 endif()
@@ -20,15 +20,24 @@ set(FUZZ_SOURCES_stage_file
   ${CMAKE_SOURCE_DIR}/src/world/tile_map.cpp ${CMAKE_SOURCE_DIR}/src/platform/common/line_file.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/common/regular_file.cpp ${CMAKE_SOURCE_DIR}/src/platform/common/data_folder.cpp)
 set(FUZZ_SOURCES_record_file
-  ${CMAKE_SOURCE_DIR}/src/records/records.cpp ${CMAKE_SOURCE_DIR}/src/records/safe_write.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/common/regular_file.cpp)
+  ${CMAKE_SOURCE_DIR}/src/records/records.cpp ${CMAKE_SOURCE_DIR}/src/platform/common/safe_write.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/common/regular_file.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/common/quoted_text.cpp)
 set(FUZZ_SOURCES_picture
   ${CMAKE_SOURCE_DIR}/src/platform/common/png_io.cpp ${CMAKE_SOURCE_DIR}/src/platform/common/regular_file.cpp)
 set(FUZZ_LIBRARIES_picture PkgConfig::LIBPNG)
 set(FUZZ_SOURCES_wav
   ${CMAKE_SOURCE_DIR}/src/platform/common/wav_check.cpp ${CMAKE_SOURCE_DIR}/src/platform/common/regular_file.cpp)
 set(FUZZ_LIBRARIES_wav PkgConfig::SDL2)
-set(FUZZ_SOURCES_script ${CMAKE_SOURCE_DIR}/src/script/script.cpp)
+set(FUZZ_SOURCES_script ${CMAKE_SOURCE_DIR}/src/script/script.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/common/quoted_text.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/common/regular_file.cpp)
+# The decoder and every step of the run, compiled in; drawing and keys come from the null
+# platform, which a logic-only run never reaches.
+file(GLOB FUZZ_SOURCES_replay_run CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/world/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/records/*.cpp ${CMAKE_SOURCE_DIR}/src/run/*.cpp)
+set(FUZZ_LIBRARIES_replay_run noruporan_platform_null)
+set(FUZZ_DEFINITIONS_replay_run NORUPORAN_STAGE_SOURCES="${CMAKE_SOURCE_DIR}/assets/stages")
 set(FUZZ_SOURCES_upload)
 set(FUZZ_LIBRARIES_upload noruporan_server_lib)
 set(FUZZ_DEFINITIONS_upload NORUPORAN_RUN_FOLDER="${RUN_DIR}")

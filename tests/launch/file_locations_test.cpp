@@ -242,6 +242,57 @@ TEST_F(OnDisk, AnInstalledGameWithoutDataSaysWhere) {
     EXPECT_EQ(entered.save_warning, "");
 }
 
+TEST_F(OnDisk, ADataFolderThatCannotBeUsedIsNamedWithTheReason) {
+    std::ofstream(root / "plain") << "a file, not a folder";
+    fs::create_directories(root / "run");
+    struct Case {
+        std::string folder;
+        std::string said;
+    };
+    const std::string tail = "; the game goes on without its pictures, sounds and stages";
+    const Case cases[] = {
+        {(root / "missing").string(),
+         "the data folder " + (root / "missing").string() + " is missing" + tail},
+        {(root / "plain").string(),
+         "the data folder " + (root / "plain").string() + " is not a folder" + tail},
+        {(root / "plain" / "below").string(),
+         "the data folder " + (root / "plain" / "below").string() + " is missing" + tail},
+        // A name with a terminal's escape in it is shown escaped.
+        {(root / "\x1b[2Jgone").string(),
+         "the data folder " + root.string() + "/\\x1b[2Jgone is missing" + tail},
+    };
+    for (const bool installed : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.folder);
+            FileLocations locations;
+            locations.installed = installed;
+            locations.run_folder = installed ? "" : (root / "run").string();
+            locations.data_folder = c.folder;
+            locations.save_folder = (root / "saves").string();
+            const EnteredLocations entered = enter_file_locations(locations);
+            ASSERT_TRUE(entered.entered);
+            EXPECT_EQ(entered.data_warning, c.said);
+        }
+    }
+}
+
+TEST_F(OnDisk, AFolderThatCannotBeReadIsUnreadableNotMissing) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "every folder can be read with root's rights";
+    }
+    fs::create_directories(root / "closed" / "picture");
+    fs::permissions(root / "closed", fs::perms::none);
+    FileLocations locations;
+    locations.installed = true;
+    locations.data_folder = (root / "closed").string();
+    locations.save_folder = (root / "saves").string();
+    const EnteredLocations entered = enter_file_locations(locations);
+    EXPECT_EQ(entered.data_warning, "the data folder " + (root / "closed").string() +
+                                        " cannot be read (Permission denied); the game goes on "
+                                        "without its pictures, sounds and stages");
+    fs::permissions(root / "closed", fs::perms::owner_all);
+}
+
 TEST_F(OnDisk, ARunFolderIsEnteredAsItIsAndNeverMadeOrWarnedAbout) {
     fs::create_directories(root / "run");
     FileLocations locations;

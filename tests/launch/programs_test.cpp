@@ -224,7 +224,12 @@ TEST_F(Programs, RecordsGoWhereTheFoldersSay) {
         }
         const ProgramResult result = sim(kEraseScript, arguments, c.changes);
         EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.err, "");
+        // The bare run folder holds no pictures or sounds: each missing folder is named once.
+        EXPECT_EQ(result.err, c.arguments.empty() || c.arguments[0] != "--dir"
+                                  ? ""
+                                  : "noruporan: the folder \"sound\" is missing; the game goes on "
+                                    "without it\nnoruporan: the folder \"picture\" is missing; "
+                                    "the game goes on without it\n");
         const fs::path record = root / c.record / "savedata.dat";
         ASSERT_TRUE(fs::exists(record)) << record;
         EXPECT_EQ(fs::file_size(record), 48u);
@@ -272,9 +277,11 @@ TEST_F(Programs, APerUserFolderThatCannotBeWrittenGivesItsRecordsAndKeepsThemWho
         sim(kEraseScript, {"--data-dir", NORUPORAN_RUN_FOLDER}, {}, /*without_privileges=*/true);
     fs::permissions(folder, fs::perms(0755));
     EXPECT_EQ(result.status, 0);
+    // The erase's save fails as said, and says so itself.
     EXPECT_EQ(result.err, "noruporan-sim: cannot write in the folder " + folder.string() +
                               " (Permission denied); records are kept only until the game "
-                              "ends, and no screenshot is saved\n");
+                              "ends, and no screenshot is saved\nnoruporan: could not save "
+                              "\"savedata.dat\": it may not be written (Permission denied)\n");
     EXPECT_EQ(traced_records(/*last_pass=*/false), "1,2,3,4,5,6,7,8,9,10,11,12");
     EXPECT_EQ(traced_records(), kDefaultRecords) << "erased in memory";
     EXPECT_EQ(read_file(folder / "savedata.dat"), records) << "and the file kept whole";
@@ -287,12 +294,17 @@ TEST_F(Programs, WithoutAPerUserFolderTheGamePlaysOnWithItsRecordsInMemory) {
     const ProgramResult result = sim(script, {"--data-dir", NORUPORAN_RUN_FOLDER});
     EXPECT_EQ(result.status, 0);
     const std::vector<std::string> lines = lines_of(result.err);
-    ASSERT_EQ(lines.size(), 1u) << result.err;
+    ASSERT_GE(lines.size(), 1u) << result.err;
     EXPECT_EQ(lines[0].rfind("noruporan-sim: cannot make the folder " + (home / ".local").string() +
                                  "/share (Not a directory)",
                              0),
               0u)
         << lines[0];
+    // The goal's saves then fail, each with its own line naming its file.
+    ASSERT_EQ(lines.size(), 3u) << result.err;
+    EXPECT_EQ(lines[1].rfind("noruporan: could not save \"savedata.dat\": ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("noruporan: could not save \"replays/stage1.replay\": ", 0), 0u)
+        << lines[2];
     // Stage 1 is cleared in memory...
     const std::string records = traced_records();
     EXPECT_NE(records, kDefaultRecords);
@@ -317,9 +329,12 @@ TEST_F(Programs, AnInstalledRunnerWithoutDataSaysWhereItLooked) {
     fs::create_directories(root / "empty");
     const ProgramResult result = sim("2\n", {"--data-dir", (root / "empty").string()});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "noruporan-sim: no pictures, sounds or stages in " +
-                              (root / "empty").string() +
-                              "; --data-dir DIR names another folder\n");
+    const std::string empty = (root / "empty").string();
+    EXPECT_EQ(result.err, "noruporan-sim: no pictures, sounds or stages in " + empty +
+                              "; --data-dir DIR names another folder\nnoruporan: the folder \"" +
+                              empty + "/sound\" is missing; the game goes on without it\n"
+                              "noruporan: the folder \"" + empty +
+                              "/picture\" is missing; the game goes on without it\n");
 }
 
 }  // namespace

@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform_test_support.h"
 #include "scratch_folder.h"
@@ -22,9 +28,14 @@ std::string file_text(const std::string& path) {
     return text.str();
 }
 
-bool file_exists(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0;
+// The names in a folder, sorted.
+std::vector<std::string> folder_entries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 TEST(WindowSettingsFile, MissingFileGivesTheDefaultsQuietly) {
@@ -40,15 +51,15 @@ TEST(WindowSettingsFile, MissingFileGivesTheDefaultsQuietly) {
 TEST(WindowSettingsFile, WrittenFileReadsBackAndReplacesTheOldOneWithNothingLeftOver) {
     const std::string folder = test_support::make_scratch_folder("noruporan-platform-test");
     const std::string path = folder + "/settings.ini";
-    const std::string temp = path + ".new";
     platform_test::write_text_file(path, "fullscreen = 0\n");
     WindowSettings chosen;
     chosen.fullscreen = true;
     chosen.window_width = 1500;
     chosen.window_height = 1001;
     chosen.display = 2;
-    ASSERT_TRUE(window_settings::write_settings_file(path.c_str(), temp.c_str(), chosen));
-    EXPECT_FALSE(file_exists(temp));
+    ASSERT_TRUE(window_settings::write_settings_file(path.c_str(), chosen));
+    EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"settings.ini"})
+        << "no temporary file is left beside it";
     const window_settings::Reading reading = window_settings::read_settings_file(path);
     EXPECT_TRUE(reading.found);
     EXPECT_EQ(reading.problem, "");
@@ -69,8 +80,7 @@ TEST(WindowSettingsFile, TheGamesOwnSectionIsLeftToTheGameAndKeptByEveryWrite) {
     WindowSettings chosen;
     chosen.window_width = 1280;
     chosen.window_height = 960;
-    ASSERT_TRUE(
-        window_settings::write_settings_file(path.c_str(), (path + ".new").c_str(), chosen));
+    ASSERT_TRUE(window_settings::write_settings_file(path.c_str(), chosen));
     const std::string text = file_text(path);
     EXPECT_NE(text.find("window = 1280 960\n"), std::string::npos) << text;
     EXPECT_EQ(text.size() - text.find("[options]"), section.size()) << text;
@@ -83,8 +93,7 @@ TEST(WindowSettingsFile, NoKeptSizeIsWrittenSoThatItReadsBackAsNone) {
     const std::string path = folder + "/settings.ini";
     WindowSettings fullscreen_only;
     fullscreen_only.fullscreen = true;
-    ASSERT_TRUE(window_settings::write_settings_file(path.c_str(), (path + ".new").c_str(),
-                                                     fullscreen_only));
+    ASSERT_TRUE(window_settings::write_settings_file(path.c_str(), fullscreen_only));
     const window_settings::Reading reading = window_settings::read_settings_file(path);
     EXPECT_EQ(reading.problem, "") << file_text(path);
     EXPECT_TRUE(reading.settings == fullscreen_only);
@@ -97,16 +106,18 @@ TEST(WindowSettingsFile, AFailedWriteLeavesTheOldFileAsItWas) {
     WindowSettings chosen;
     chosen.window_width = 800;
     chosen.window_height = 600;
-    // The temporary file cannot be made in a folder that does not exist.
-    const std::string temp = folder + "/missing/settings.ini.new";
-    EXPECT_FALSE(window_settings::write_settings_file(path.c_str(), temp.c_str(), chosen));
+    // A read-only file is left as the player made it.
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    EXPECT_FALSE(window_settings::write_settings_file(path.c_str(), chosen));
     EXPECT_EQ(file_text(path), "fullscreen = 1\n");
-    // Nor can the file be renamed over a folder.
-    ::mkdir((folder + "/taken").c_str(), 0700);
-    const std::string beside = folder + "/taken.new";
+    // Nothing can be made in a folder that does not exist.
     EXPECT_FALSE(
-        window_settings::write_settings_file((folder + "/taken").c_str(), beside.c_str(), chosen));
-    EXPECT_FALSE(file_exists(beside)) << "the temporary file is cleaned up";
+        window_settings::write_settings_file((folder + "/missing/settings.ini").c_str(), chosen));
+    // Nor is a folder in its place replaced.
+    ::mkdir((folder + "/taken").c_str(), 0700);
+    EXPECT_FALSE(window_settings::write_settings_file((folder + "/taken").c_str(), chosen));
+    EXPECT_EQ(folder_entries(folder), (std::vector<std::string>{"settings.ini", "taken"}))
+        << "no temporary file is left behind";
 }
 
 TEST(WindowSettingsText, GoodTextWithCommentsBlanksSpacesAndWindowsLineEnds) {
@@ -140,6 +151,57 @@ TEST(WindowSettingsText, BadTextGivesTheDefaultsAndNamesTheLine) {
         EXPECT_TRUE(reading.settings == WindowSettings());
         EXPECT_EQ(reading.problem.rfind("line 3: ", 0), 0u) << reading.problem;
     }
+}
+
+TEST(WindowSettingsText, FileContentInAProblemIsEscaped) {
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"\x1b[2J\x1b]0;owned\x07\n", "\"\\x1b[2J\\x1b]0;owned\\x07\" is not"},
+        {"\x1b[31m = 1\n", "unknown setting \"\\x1b[31m\""},
+        {"bad\xff\xfe line\n", "\"bad\\xff\\xfe line\""},
+    };
+    for (const Case& c : cases) {
+        const window_settings::Reading reading = window_settings::parse_settings(c.text);
+        EXPECT_NE(reading.problem.find(c.shown), std::string::npos) << reading.problem;
+        for (const char byte : reading.problem) {
+            const auto value = static_cast<unsigned char>(byte);
+            EXPECT_TRUE(value >= 0x20 && value < 0x7f) << "raw byte " << int(value);
+        }
+    }
+}
+
+TEST(WindowSettingsFile, SomethingElseInItsPlaceIsNamedAtOnce) {
+    const std::string folder = test_support::make_scratch_folder("noruporan-platform-test");
+    const std::string path = folder + "/settings.ini";
+    struct Case {
+        const char* kind;
+        std::function<int()> make;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"named pipe", [&] { return ::mkfifo(path.c_str(), 0644); },
+         "is a named pipe, not a regular file"},
+        {"folder", [&] { return ::mkdir(path.c_str(), 0755); }, "is a directory"},
+        {"link to nothing", [&] { return ::symlink("gone", path.c_str()); },
+         "is a link to a file that is not there"},
+        {"device", [&] { return ::symlink("/dev/zero", path.c_str()); },
+         "is a device, not a regular file"},
+    };
+    // A pipe that held the reader would end the test here rather than hang the suite.
+    ::alarm(30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_EQ(c.make(), 0);
+        const window_settings::Reading reading = window_settings::read_settings_file(path);
+        EXPECT_TRUE(reading.found);
+        EXPECT_EQ(reading.problem, c.problem);
+        EXPECT_TRUE(reading.settings == WindowSettings());
+        ASSERT_EQ(::remove(path.c_str()), 0);
+    }
+    ::alarm(0);
 }
 
 TEST(WindowSettingsFile, AnOverlongFileIsBad) {

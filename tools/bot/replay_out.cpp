@@ -1,6 +1,6 @@
 #include "replay_out.h"
 
-#include "records/safe_write.h"
+#include "platform/common/safe_write.h"
 #include "run/replay.h"
 #include "run/run_state.h"
 

@@ -168,6 +168,13 @@ int main(int argc, char** argv) {
         if (!command.dir.empty() && portable::change_folder(command.dir.c_str()) != 0) {
             return refuse("cannot run in the folder " + quote_path(command.dir));
         }
+        if (!hashes.empty()) {
+            const std::string why = why_not_writable(hashes);
+            if (!why.empty()) {
+                return refuse("cannot write the state hashes " +
+                              quote_path(command.state_hashes_path) + ": " + why);
+            }
+        }
         return check_replay(replay, hashes);
     }
     // The script is checked whole before anything runs, then read again as it runs, so
@@ -248,7 +255,7 @@ int main(int argc, char** argv) {
     for (const ShotRequest& shot : shots) {
         if (shot.pass > result.passes) {
             std::fprintf(stderr, "noruporan-sim: pass %lld never ran, %s not written\n", shot.pass,
-                         shot.path.c_str());
+                         quote_path(shot.path).c_str());
         }
     }
     if (!trace.close()) {

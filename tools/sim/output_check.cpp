@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/common/portable_file.h"
+#include "platform/common/regular_file.h"
 
 namespace {
 
@@ -15,11 +16,9 @@ constexpr int kWriteFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY;
 std::string why_not_writable(const std::string& path) {
     struct stat info;
     if (portable::file_status(path.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode)) {
-            return "is a directory";
-        }
-        if (!S_ISREG(info.st_mode)) {
-            return "is not a regular file";
+        const OpenFailure kind = failure_of_file_mode(info.st_mode);
+        if (kind != OpenFailure::None) {
+            return describe_open_failure(kind);
         }
         const int descriptor = portable::open_file(path.c_str(), kWriteFlags);
         if (descriptor < 0) {
@@ -27,6 +26,10 @@ std::string why_not_writable(const std::string& path) {
         }
         ::close(descriptor);
         return "";
+    }
+    // A link to nothing would be followed to a file nobody asked for.
+    if (portable::is_link(path.c_str())) {
+        return describe_open_failure(OpenFailure::BrokenLink);
     }
     // Nothing there yet: make the file and take it away again, the one test that asks the
     // folder itself (missing, read-only, full of names, on a read-only disk).

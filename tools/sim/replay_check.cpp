@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "output_check.h"
 #include "platform/common/portable_file.h"
+#include "platform/common/quoted_text.h"
 #include "run/replay_file.h"
 #include "run/replay_verify.h"
 #include "run/state_trail.h"
@@ -12,8 +14,8 @@
 namespace {
 
 int refuse(const std::string& path, const std::string& why) {
-    std::fprintf(stderr, "noruporan-sim: the replay \"%s\" is refused: %s\n", path.c_str(),
-                 why.c_str());
+    std::fprintf(stderr, "noruporan-sim: the replay %s is refused: %s\n",
+                 quote_bytes(path, std::string::npos).c_str(), why.c_str());
     return kReplayRefused;
 }
 
@@ -66,12 +68,13 @@ int check_replay(const std::string& path, const std::string& trail_path) {
     }
     if (!trail_path.empty()) {
         const std::string& trail = check->trail.trail;
-        std::FILE* file = portable::open_stream(trail_path.c_str(), "wb");
+        std::string open_why;
+        std::FILE* file = open_trace_file(trail_path, open_why);
         const bool written =
             file != nullptr && std::fwrite(trail.data(), 1, trail.size(), file) == trail.size();
         if (file == nullptr || std::fclose(file) != 0 || !written) {
-            std::fprintf(stderr, "noruporan-sim: cannot write the state hashes \"%s\"\n",
-                         trail_path.c_str());
+            std::fprintf(stderr, "noruporan-sim: cannot write the state hashes %s\n",
+                         quote_bytes(trail_path, std::string::npos).c_str());
             return kReplayRefused;
         }
     }

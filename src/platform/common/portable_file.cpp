@@ -289,6 +289,10 @@ long read_link(const char* /*path*/, char* /*buffer*/, std::size_t /*size*/) {
     return -1;
 }
 
+bool is_link(const char* /*path*/) {
+    return false;
+}
+
 std::string working_folder() {
     wchar_t* folder = ::_wgetcwd(nullptr, 0);
     if (folder == nullptr) {
@@ -471,6 +475,11 @@ std::string make_temporary_folder(const char* prefix) {
 
 long read_link(const char* path, char* buffer, std::size_t size) {
     return static_cast<long>(::readlink(path, buffer, size));
+}
+
+bool is_link(const char* path) {
+    struct stat link;
+    return ::lstat(path, &link) == 0 && S_ISLNK(link.st_mode);
 }
 
 std::string working_folder() {

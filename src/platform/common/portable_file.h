@@ -95,6 +95,8 @@ bool can_write_in_folder(const char* path);
 // readlink(2) into buffer (not terminated); -1 with errno EINVAL where path is no link,
 // as for every path on Windows.
 long read_link(const char* path, char* buffer, std::size_t size);
+// Whether the path is itself a symbolic link (false on Windows, where the game makes none).
+bool is_link(const char* path);
 
 // The current folder ("" when it cannot be read) and chdir(2).
 std::string working_folder();

@@ -14,7 +14,16 @@ OpenFailure failure_of_mode(mode_t mode) {
     if (S_ISREG(mode)) {
         return OpenFailure::None;
     }
-    return S_ISDIR(mode) ? OpenFailure::Directory : OpenFailure::NotRegular;
+    if (S_ISDIR(mode)) {
+        return OpenFailure::Directory;
+    }
+    if (S_ISFIFO(mode)) {
+        return OpenFailure::Pipe;
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return OpenFailure::Device;
+    }
+    return OpenFailure::NotRegular;
 }
 
 void set(OpenFailure* why, OpenFailure value) {
@@ -31,7 +40,11 @@ int open_regular_file(const char* path, OpenFailure* why) {
     // the check after it closes the gap in which the name could have been swapped.
     struct stat before;
     if (portable::file_status(path, &before) != 0) {
-        set(why, failure_of_errno(errno));
+        OpenFailure failure = failure_of_errno(errno);
+        if (failure == OpenFailure::Missing && portable::is_link(path)) {
+            failure = OpenFailure::BrokenLink;
+        }
+        set(why, failure);
         return -1;
     }
     if (failure_of_mode(before.st_mode) != OpenFailure::None) {
@@ -81,14 +94,24 @@ OpenFailure why_not_readable(const char* path) {
     return why;
 }
 
+OpenFailure failure_of_file_mode(unsigned mode) {
+    return failure_of_mode(static_cast<mode_t>(mode));
+}
+
 const char* describe_open_failure(OpenFailure why) {
     switch (why) {
         case OpenFailure::None:
             return "opened";
         case OpenFailure::Missing:
             return "missing";
+        case OpenFailure::BrokenLink:
+            return "is a link to a file that is not there";
         case OpenFailure::Directory:
             return "is a directory";
+        case OpenFailure::Pipe:
+            return "is a named pipe, not a regular file";
+        case OpenFailure::Device:
+            return "is a device, not a regular file";
         case OpenFailure::NotRegular:
             return "is not a regular file";
         case OpenFailure::Unreadable:

@@ -9,8 +9,11 @@
 enum class OpenFailure {
     None,        // opened
     Missing,     // nothing by that name (or a folder on the way is missing)
+    BrokenLink,  // a link whose target is missing: read as missing, named apart
     Directory,   // a folder stands in its place
-    NotRegular,  // a pipe, socket or device stands in its place
+    Pipe,        // a named pipe stands in its place
+    Device,      // a character or block device stands in its place
+    NotRegular,  // anything else that is no regular file (a socket)
     Unreadable,  // there, but the open failed (permissions, too many open files, ...)
 };
 
@@ -24,5 +27,15 @@ std::FILE* fopen_regular_file(const char* path, OpenFailure* why);
 // Why path cannot be opened by open_regular_file now; OpenFailure::None when it can.
 OpenFailure why_not_readable(const char* path);
 
-// A few words for a message: "missing", "is a directory", ...
+// A few words for a message that say which it is: "missing", "is a directory", "is a named
+// pipe, not a regular file", ...
 const char* describe_open_failure(OpenFailure why);
+
+// Missing or a broken link: nothing to read, which for most files means the defaults.
+inline bool is_absent(OpenFailure why) {
+    return why == OpenFailure::Missing || why == OpenFailure::BrokenLink;
+}
+
+// Why a file of this mode (st_mode) cannot be read as a file; OpenFailure::None for a
+// regular file.
+OpenFailure failure_of_file_mode(unsigned mode);

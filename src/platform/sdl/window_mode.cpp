@@ -9,6 +9,7 @@
 
 #include "platform/sdl/backend.h"
 #include "platform/common/picture_fit.h"
+#include "platform/common/quoted_text.h"
 #include "platform/sdl/window_keys.h"
 #include "platform/sdl/window_settings.h"
 #include "platform/platform_window.h"
@@ -20,7 +21,6 @@ namespace {
 
 // What the entry point asked for before the start.
 std::string settings_path;
-std::string settings_temp_path;
 bool start_fullscreen = false;
 int start_scale = 0;
 
@@ -114,7 +114,8 @@ WindowSettings read_settings() {
     const window_settings::Reading reading = window_settings::read_settings_file(settings_path);
     if (!reading.problem.empty()) {
         std::fprintf(stderr, "noruporan: %s: %s; the window opens as by default\n",
-                     settings_path.c_str(), reading.problem.c_str());
+                     quote_bytes(settings_path, std::string::npos).c_str(),
+                     reading.problem.c_str());
     }
     return reading.settings;
 }
@@ -143,8 +144,7 @@ void save_if_changed(SDL_Window* window) {
     if (now == written) {
         return;
     }
-    if (window_settings::write_settings_file(settings_path.c_str(), settings_temp_path.c_str(),
-                                             now)) {
+    if (window_settings::write_settings_file(settings_path.c_str(), now)) {
         written = now;
     }
 }
@@ -176,7 +176,6 @@ void toggle_fullscreen(SDL_Window* window) {
 
 void SetWindowSettingsFile(const char* path) {
     settings_path = path != nullptr ? path : "";
-    settings_temp_path = settings_path.empty() ? "" : settings_path + ".new";
 }
 
 void SetStartFullscreen(bool fullscreen) {

@@ -1,13 +1,16 @@
 // Reading, writing and checking the window settings file.
 #include "platform/sdl/window_settings.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "platform/common/portable_file.h"
+#include "platform/common/quoted_text.h"
+#include "platform/common/regular_file.h"
+#include "platform/common/safe_write.h"
 
 namespace window_settings {
 
@@ -17,7 +20,7 @@ namespace {
 constexpr int kLargestLength = 16384;
 constexpr int kLargestDisplay = 63;
 // A settings file is a few lines; anything much longer is not one.
-constexpr std::streamsize kLargestFile = 4096;
+constexpr std::size_t kLargestFile = 4096;
 
 std::string trimmed(const std::string& text) {
     const std::size_t first = text.find_first_not_of(" \t\r");
@@ -79,7 +82,7 @@ Reading parse_settings(const std::string& text) {
         }
         const std::size_t equals = content.find('=');
         if (equals == std::string::npos) {
-            return bad(line_number, "\"" + content + "\" is not \"key = value\"");
+            return bad(line_number, quote_bytes(content) + " is not \"key = value\"");
         }
         const std::string key = trimmed(content.substr(0, equals));
         const std::string value = trimmed(content.substr(equals + 1));
@@ -101,32 +104,52 @@ Reading parse_settings(const std::string& text) {
             }
             reading.settings.display = numbers[0];
         } else {
-            return bad(line_number, "unknown setting \"" + key + "\"");
+            return bad(line_number, "unknown setting " + quote_bytes(key));
         }
     }
     return reading;
 }
 
 Reading read_settings_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return Reading();
+    OpenFailure why = OpenFailure::None;
+    const int file = open_regular_file(path.c_str(), &why);
+    if (file < 0) {
+        Reading reading;
+        // No file means the defaults; anything else in its place is named.
+        if (why != OpenFailure::Missing) {
+            reading.found = true;
+            reading.problem = describe_open_failure(why);
+        }
+        return reading;
     }
     std::string text(static_cast<std::size_t>(kLargestFile) + 1, '\0');
-    file.read(&text[0], kLargestFile + 1);
-    if (file.bad()) {
+    std::size_t got = 0;
+    bool failed = false;
+    while (got < text.size()) {
+        const ssize_t part = ::read(file, &text[got], text.size() - got);
+        if (part < 0 && errno == EINTR) {
+            continue;
+        }
+        if (part <= 0) {
+            failed = part < 0;
+            break;
+        }
+        got += static_cast<std::size_t>(part);
+    }
+    ::close(file);
+    if (failed) {
         Reading reading;
         reading.found = true;
         reading.problem = "cannot be read";
         return reading;
     }
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    if (file.gcount() > kLargestFile) {
+    if (got > static_cast<std::size_t>(kLargestFile)) {
         Reading reading;
         reading.found = true;
         reading.problem = "longer than a settings file can be";
         return reading;
     }
+    text.resize(got);
     return parse_settings(text);
 }
 
@@ -150,7 +173,7 @@ std::size_t format_settings(const WindowSettings& settings, char* buffer, std::s
 }
 
 std::size_t keep_game_section(const char* path, char* buffer, std::size_t size) {
-    const int file = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int file = open_regular_file(path, nullptr);
     if (file < 0) {
         return 0;
     }
@@ -181,7 +204,7 @@ std::size_t keep_game_section(const char* path, char* buffer, std::size_t size) 
     return length;
 }
 
-bool write_settings_file(const char* path, const char* temp_path, const WindowSettings& settings) {
+bool write_settings_file(const char* path, const WindowSettings& settings) {
     char text[256 + kLargestGameSection];
     std::size_t length = format_settings(settings, text, 256);
     if (length == 0) {
@@ -195,17 +218,7 @@ bool write_settings_file(const char* path, const char* temp_path, const WindowSe
         std::memcpy(text + length, section, kept);
         length += kept;
     }
-    const int file = portable::open_file(temp_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (file < 0) {
-        return false;
-    }
-    const bool written = ::write(file, text, length) == static_cast<long>(length);
-    const bool closed = ::close(file) == 0;
-    if (!written || !closed || portable::replace_file(temp_path, path) != 0) {
-        portable::remove_file(temp_path);
-        return false;
-    }
-    return true;
+    return write_file_safely(path, reinterpret_cast<const unsigned char*>(text), length);
 }
 
 bool kept_size_fits(const WindowSettings& settings, int usable_width, int usable_height) {

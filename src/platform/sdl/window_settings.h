@@ -46,11 +46,12 @@ Reading read_settings_file(const std::string& path);
 // without it, or 0 when the buffer is too small.
 std::size_t format_settings(const WindowSettings& settings, char* buffer, std::size_t size);
 
-// Replaces the file safely: the text goes to temp_path first, which is then renamed over
-// path, so a reader never sees half a file. Allocates nothing, so the frame loop can call
-// it. False when either step fails (the old file is then left as it was).
+// Replaces the file as the records are replaced (write_file_safely: a flushed temporary file
+// renamed over it, a failure named on standard error), so a reader never sees half a file.
+// Allocates nothing, so the frame loop can call it. False when the file was not replaced
+// (the old file is then left as it was).
+bool write_settings_file(const char* path, const WindowSettings& settings);
 // The game's own section, from its "[...]" line to the end of the file, is kept as it is.
-bool write_settings_file(const char* path, const char* temp_path, const WindowSettings& settings);
 
 // The longest game section a write carries over.
 constexpr std::size_t kLargestGameSection = 2048;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -221,6 +222,34 @@ TEST_F(Runner, RefusedScriptsAndCommandLinesRunNothing) {
     }
 }
 
+TEST_F(Runner, AScriptThatIsNoFileIsNamedAndAPipeWithoutAWriterIsEmpty) {
+    fs::create_directories(start / "folder.txt");
+    ASSERT_EQ(symlink("gone.txt", (start / "dangling.txt").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", (start / "device.txt").c_str()), 0);
+    struct Case {
+        const char* script;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"folder.txt", "is a directory"},
+        {"dangling.txt", "is a link to a file that is not there"},
+        {"device.txt", "is a device, not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const SimResult result = sim({"--dir", game.string(), c.script});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, std::string("noruporan-sim: cannot read the script \"") + c.script +
+                                  "\": " + c.reason + "\n");
+    }
+    // A pipe is how a shell hands over a script; one that nobody writes is an empty script,
+    // read at once.
+    ASSERT_EQ(mkfifo((start / "pipe.txt").c_str(), 0644), 0);
+    const SimResult piped = sim({"--dir", game.string(), "--trace", "trace.jsonl", "pipe.txt"});
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(read_file(start / "trace.jsonl"), "");
+}
+
 TEST_F(Runner, TraceHasOneLinePerPassWithEveryKey) {
     const SimResult result = sim_script("2\n1 Z\n2 DOWN PAD=0x10\n1 RIGHT\n");
     ASSERT_EQ(result.status, 0) << result.err;
@@ -383,6 +412,7 @@ TEST_F(Runner, SameScriptSameTrace) {
 TEST_F(Runner, AShotThatCannotBeWrittenIsRefusedBeforeTheFirstPass) {
     fs::create_directories(start / "a folder.png");
     ASSERT_EQ(mkfifo((start / "pipe.png").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("gone/shot.png", (start / "dangling.png").c_str()), 0);
     struct Case {
         const char* path;
         const char* reason;
@@ -390,7 +420,8 @@ TEST_F(Runner, AShotThatCannotBeWrittenIsRefusedBeforeTheFirstPass) {
     const Case cases[] = {
         {"no/such/folder/shot.png", "No such file or directory"},
         {"a folder.png", "is a directory"},
-        {"pipe.png", "is not a regular file"},
+        {"pipe.png", "is a named pipe, not a regular file"},
+        {"dangling.png", "is a link to a file that is not there"},
         {"/proc/shot.png", ""},  // a place nobody may write, not even root
     };
     for (const Case& c : cases) {
@@ -464,10 +495,15 @@ TEST_F(Runner, NamedPipesWhereTheGameReadsNeitherHoldTheRunNorCountAsFiles) {
     const SimResult result = sim_script("2\n1 Z\n1\n1 Z\n30\n");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(lines_of(read_file(start / "trace.jsonl")).size(), 35u);
-    EXPECT_NE(result.err.find("stage/stage1.csv: line 1: cannot open the file (is not a regular "
-                              "file)"),
-              std::string::npos)
-        << result.err;
+    // Each says what stood in the file's place.
+    for (const char* line :
+         {"stage/stage1.csv: line 1: cannot open the file (is a named pipe, not a regular file)",
+          "noruporan: \"picture/title.png\" is a named pipe, not a regular file; the game goes "
+          "on without it",
+          "noruporan: savedata.dat is a named pipe, not a regular file; the records start from "
+          "the defaults"}) {
+        EXPECT_NE(result.err.find(line), std::string::npos) << line << "\n" << result.err;
+    }
     // A named pipe as the script itself, with nobody writing it: an empty script.
     ASSERT_EQ(mkfifo((start / "script-pipe").c_str(), 0644), 0);
     const SimResult empty = sim({"--dir", game.string(), "script-pipe"});
@@ -580,6 +616,37 @@ TEST_F(Runner, TheGhostChangesTheShotsButNotTheTrace) {
     EXPECT_FALSE(plain_run == read_file(start / "run.png")) << "no ghost in the run";
     // --ghost keeps no choice: the settings file is not written.
     EXPECT_FALSE(fs::exists(game / "ghost.cfg"));
+}
+
+TEST_F(Runner, StateHashesIntoSomethingElseThanAFileAreRefusedAtOnce) {
+    struct Case {
+        const char* kind;
+        std::function<int(const char*)> make;
+        const char* said;
+    };
+    const Case cases[] = {
+        // Opened for writing, a pipe without a reader used to hold the runner for ever.
+        {"named pipe", [](const char* p) { return mkfifo(p, 0644); },
+         "is a named pipe, not a regular file"},
+        {"folder", [](const char* p) { return mkdir(p, 0755); }, "is a directory"},
+        {"link to nothing", [](const char* p) { return symlink("gone/x.trail", p); },
+         "is a link to a file that is not there"},
+        {"device", [](const char* p) { return symlink("/dev/null", p); },
+         "is a device, not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const fs::path path = start / "hashes.trail";
+        ASSERT_EQ(c.make(path.c_str()), 0);
+        const SimResult result = sim({"--dir", NORUPORAN_RUN_FOLDER, "--state-hashes",
+                                      "hashes.trail", "--replay", shipped_replay(2)});
+        EXPECT_EQ(result.status, 2) << result.err;
+        EXPECT_EQ(result.err, std::string("noruporan-sim: cannot write the state hashes "
+                                          "\"hashes.trail\": ") +
+                                  c.said + "\n");
+        EXPECT_EQ(result.out, "") << "refused before the replay is checked";
+        fs::remove(path);
+    }
 }
 
 TEST_F(Runner, TheStateHashesOfAReplayAreWritten) {

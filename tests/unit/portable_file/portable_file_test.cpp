@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "records/safe_write.h"
+#include "platform/common/safe_write.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -193,6 +194,9 @@ long short_write(int descriptor, const void* bytes, unsigned long size) {
     errno = ENOSPC;
     return -1;
 }
+long write_taking_nothing(int, const void*, unsigned long) {
+    return 0;
+}
 int failing_flush(int) {
     errno = EIO;
     return -1;
@@ -207,14 +211,28 @@ TEST_F(RecordFile, ASaveFailingAtAnyStepLeavesTheOldFileWholeAndNoTemporaryFile)
     struct Case {
         const char* step;
         RecordFileSteps steps;
+        const char* said;  // the one line on standard error, after the file's name
     };
     const RecordFileSteps real = system_record_file_steps();
     const Case cases[] = {
-        {"open", {failing_open, real.write, real.flush, real.rename}},
-        {"write", {real.open, failing_write, real.flush, real.rename}},
-        {"write cut short", {real.open, short_write, real.flush, real.rename}},
-        {"flush", {real.open, real.write, failing_flush, real.rename}},
-        {"rename", {real.open, real.write, real.flush, failing_rename}},
+        {"open",
+         {failing_open, real.write, real.flush, real.rename},
+         "no temporary file can be made beside it (No space left on device)"},
+        {"write",
+         {real.open, failing_write, real.flush, real.rename},
+         "writing failed (No space left on device)"},
+        {"write cut short",
+         {real.open, short_write, real.flush, real.rename},
+         "writing failed (No space left on device)"},
+        {"write that takes nothing",
+         {real.open, write_taking_nothing, real.flush, real.rename},
+         "writing failed (No space left on device)"},
+        {"flush",
+         {real.open, real.write, failing_flush, real.rename},
+         "flushing to the disk failed (Input/output error)"},
+        {"rename",
+         {real.open, real.write, real.flush, failing_rename},
+         "the new file cannot take its place (Invalid cross-device link)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
@@ -222,7 +240,10 @@ TEST_F(RecordFile, ASaveFailingAtAnyStepLeavesTheOldFileWholeAndNoTemporaryFile)
         RecordTable table;
         table.best_minutes[0] = 0;
         table.cleared[0] = 1;
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(save_records_with(table, c.steps));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("noruporan: could not save \"savedata.dat\": ") + c.said + "\n");
         EXPECT_EQ(read_file("savedata.dat"), old_file);
         EXPECT_EQ(names_in("."), std::vector<std::string>{"savedata.dat"});
         EXPECT_EQ(table.best_minutes[0], 0);
@@ -333,6 +354,52 @@ TEST_F(RecordFile, LeftoversOfAnEarlierCrashDoNotBlockTheSave) {
     ASSERT_TRUE(save_records(table));
     EXPECT_EQ(read_file("savedata.dat"), little_endian({9, 9, 4, 59, 59, 59, 99, 99, 99, 0, 0, 0}));
     EXPECT_EQ(names_in(".").size(), 3u);
+}
+
+// The id of a process that has come and gone.
+long dead_process() {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return static_cast<long>(child);
+}
+
+TEST_F(RecordFile, StaleTemporaryFilesOfGoneProcessesGoAtTheNextSaveInTheirFolder) {
+    const std::string dead = std::to_string(dead_process());
+    const std::string alive = std::to_string(getpid());
+    ASSERT_EQ(mkdir("replays", 0755), 0);
+    const std::vector<std::string> stale = {"savedata.dat." + dead + "-0.tmp",
+                                            "ghost.cfg." + dead + "-17.tmp"};
+    // This process's own (another thread may be writing it), other folders, and names that
+    // are not of the game's making stay.
+    const std::vector<std::string> kept = {"savedata.dat." + alive + "-0.tmp",
+                                           "notes." + dead + ".tmp",
+                                           "a.b-0.tmp",
+                                           "savedata.dat.tmp",
+                                           "." + dead + "-0.tmp",
+                                           "photo-" + dead + "-1.tmp"};
+    for (const std::string& name : stale) {
+        write_file(name.c_str(), Bytes(10, 1));
+    }
+    for (const std::string& name : kept) {
+        write_file(name.c_str(), Bytes(10, 1));
+    }
+    write_file(("replays/stage1.replay." + dead + "-0.tmp").c_str(), Bytes(10, 1));
+    ASSERT_EQ(symlink("savedata.dat", ("link." + dead + "-0.tmp").c_str()), 0);
+
+    ASSERT_TRUE(save_records(RecordTable{}));
+    std::vector<std::string> expected = kept;
+    expected.push_back("link." + dead + "-0.tmp");
+    expected.push_back("replays");
+    expected.push_back("savedata.dat");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names_in("."), expected);
+    EXPECT_EQ(names_in("replays").size(), 1u) << "another folder waits for a save of its own";
+    EXPECT_EQ(remove_stale_temporaries("replays"), 1);
+    EXPECT_TRUE(names_in("replays").empty());
 }
 
 }  // namespace

@@ -207,14 +207,17 @@ TEST_F(GhostTest, OnlyOnScreen) {
 }
 
 TEST_F(GhostTest, NoGhostWithoutAMatchingReplay) {
+    // A refused replay says why in one line; no replay, or the ghost off, says nothing.
     struct Case {
         const char* name;
         void (*make)();
         bool ghost_on;
+        const char* said;
     } cases[] = {
-        {"ghost off", [] { write_ghost_replay(50, stage_one_hash()); }, false},
-        {"no replay", [] {}, true},
-        {"another stage file", [] { write_ghost_replay(50, stage_one_hash() ^ 1); }, true},
+        {"ghost off", [] { write_ghost_replay(50, stage_one_hash()); }, false, ""},
+        {"no replay", [] {}, true, ""},
+        {"another stage file", [] { write_ghost_replay(50, stage_one_hash() ^ 1); }, true,
+         "noruporan: no ghost: replays/stage1.replay was played on another stage/stage1.csv\n"},
         {"damaged replay",
          [] {
              write_ghost_replay(50, stage_one_hash());
@@ -222,12 +225,19 @@ TEST_F(GhostTest, NoGhostWithoutAMatchingReplay) {
              file.seekp(40);
              file.put('\x7f');
          },
-         true},
+         true,
+         "noruporan: no ghost: replays/stage1.replay is refused: the contents do not match the "
+         "checksum: the file is damaged\n"},
+        {"a folder in its place", [] { ASSERT_EQ(mkdir("replays/stage1.replay", 0755), 0); },
+         true, "noruporan: no ghost: replays/stage1.replay is refused: it is a directory\n"},
     };
+    mkdir("replays", 0755);
     for (const Case& c : cases) {
         std::remove("replays/stage1.replay");
         c.make();
+        testing::internal::CaptureStderr();
         auto game = new_game(c.ghost_on);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.name;
         EXPECT_FALSE(game->ghost.shown) << c.name;
         fake_platform::clear_calls();
         step_scene(*game);

@@ -2,7 +2,9 @@
 // played, the logic alone steps the run as run_frame does, and the ghost draws its own run
 // without changing anything of the real one.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "screens/run_scene.h"
 #include "run/run_logic.h"
 #include "screens/run_replays.h"
+#include "screens/screens.h"
 #include "run/stage_start.h"
 #include "run/state_trail.h"
 #include "run_test_support.h"
@@ -105,6 +108,22 @@ TEST_F(ReplayRun, ANewBestLeavesAReplayOfEveryRunPassFromItsStart) {
     EXPECT_EQ(replay->inputs[header.passes - 1], pad_right);
 }
 
+TEST_F(ReplayRun, PadBitsTheRunNeverReadsAreNotRecorded) {
+    start_stage();
+    // The stick's up and down, button 3 and the top bit mean nothing to the run: a replay
+    // that kept them would be a second file for the same run, and is refused on reading.
+    const RunInput noisy{RunKey::Right,
+                         PadBit::Right | PadBit::Up | PadBit::Down | (1u << 6) | 0x80000000u};
+    const int passes = run_to_handover(noisy, 4000);
+    ASSERT_GT(passes, 0);
+    ASSERT_EQ(game.scene, Scene::StageClear);
+    const auto replay = read_replay();
+    ASSERT_EQ(replay->header.passes, passes);
+    for (int pass = 0; pass < passes; ++pass) {
+        ASSERT_EQ(replay->inputs[pass], (RunInput{RunKey::Right, PadBit::Right})) << pass;
+    }
+}
+
 TEST_F(ReplayRun, NoNewBestNoReplay) {
     game.records.best_minutes[0] = 0;
     game.records.best_seconds[0] = 0;
@@ -129,6 +148,91 @@ TEST_F(ReplayRun, AFailedWriteKeepsTheOldReplayAndPlayGoesOn) {
     std::string text;
     old >> text;
     EXPECT_EQ(text, "old");
+}
+
+// The stage clear's notice, when it is drawn in a pass of the scene.
+bool notice_shown() {
+    for (const std::string& text : run_test::texts()) {
+        if (text.find("のこせませんでした") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(ReplayRun, ASaveThatFailsIsNamedAndTheStageClearSaysSo) {
+    struct Case {
+        const char* name;
+        void (*spoil)();
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a read-only record", [] { ASSERT_EQ(close(creat("savedata.dat", 0444)), 0); },
+         "could not save \"savedata.dat\": it is read-only"},
+        {"a replays that is a file", [] { ASSERT_EQ(close(creat("replays", 0644)), 0); },
+         "could not save \"replays/stage1.replay\": no temporary file can be made beside it "
+         "(Not a directory)"},
+        {"a record linked into a missing folder",
+         [] { ASSERT_EQ(symlink("gone/savedata.dat", "savedata.dat"), 0); },
+         "could not save \"savedata.dat\": no temporary file can be made beside it (No such "
+         "file or directory)"},
+        {"a record that is a folder", [] { ASSERT_EQ(mkdir("savedata.dat", 0755), 0); },
+         "could not save \"savedata.dat\": is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::ScratchFolder attempt{"failed-save", test_support::Enter::Yes};
+        game.scene = Scene::Run;
+        game.play = PlayState{};
+        game.effects = EffectTable{};
+        game.records = RecordTable{};
+        game.record_not_kept = false;
+        c.spoil();
+        start_stage();
+        testing::internal::CaptureStderr();
+        ASSERT_GT(run_to_handover({RunKey::Right, 0}, 4000), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(game.scene, Scene::StageClear);
+        EXPECT_NE(said.find(c.line), std::string::npos) << said;
+        EXPECT_TRUE(game.record_not_kept);
+        // The run and the clear go on as ever: the record is kept in memory.
+        EXPECT_EQ(game.records.cleared[0], 1);
+        fake_platform::clear_calls();
+        step_stage_clear(game);
+        EXPECT_TRUE(notice_shown());
+    }
+}
+
+TEST_F(ReplayRun, AKeptRecordShowsNoNotice) {
+    start_stage();
+    testing::internal::CaptureStderr();
+    ASSERT_GT(run_to_handover({RunKey::Right, 0}, 4000), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(game.record_not_kept);
+    fake_platform::clear_calls();
+    step_stage_clear(game);
+    EXPECT_FALSE(run_test::texts().empty()) << "the clear's own texts are drawn";
+    EXPECT_FALSE(notice_shown());
+}
+
+TEST_F(ReplayRun, AFailureOnTheWritersThreadReachesTheStageClear) {
+    RecordWriter writer;
+    writer.start(max_replay_bytes());
+    game.record_writer = &writer;
+    ASSERT_EQ(close(creat("savedata.dat", 0444)), 0);
+    start_stage();
+    testing::internal::CaptureStderr();
+    ASSERT_GT(run_to_handover({RunKey::Right, 0}, 4000), 0);
+    writer.wait_until_idle();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("could not save \"savedata.dat\""), std::string::npos) << said;
+    fake_platform::clear_calls();
+    step_stage_clear(game);
+    EXPECT_TRUE(game.record_not_kept);
+    EXPECT_TRUE(notice_shown());
+    // The mark is taken once: the next goal starts without it.
+    EXPECT_FALSE(writer.take_failure());
+    game.record_writer = nullptr;
 }
 
 TEST_F(ReplayRun, ARunLongerThanTheRecordingLeavesNoReplay) {

@@ -192,7 +192,7 @@ TEST(StageFileKind, OnlyARegularFileOrALinkToOneIsReadAndTheReportSaysWhatStoodT
         {"a directory", [](const char* path) { return mkdir(path, 0755); }, "(is a directory)"},
         // A named pipe nobody writes used to hold the game in its open for good.
         {"a named pipe", [](const char* path) { return mkfifo(path, 0644); },
-         "(is not a regular file)"},
+         "(is a named pipe, not a regular file)"},
         {"a link to a directory",
          [](const char* path) { return mkdir("elsewhere", 0755) | symlink("../elsewhere", path); },
          "(is a directory)"},
