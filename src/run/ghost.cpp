@@ -2,6 +2,7 @@
 
 #include "app/platform.h"
 #include "app/scene.h"
+#include "run/replay_verify.h"
 #include "run/run_logic.h"
 
 namespace {
@@ -23,9 +24,11 @@ void prepare_ghost(Ghost& ghost, bool ghost_on, int stage, bool stage_hash_known
     char path[64];
     replay_path(stage, path, sizeof path);
     const ReplayCheck check = load_replay(path, ghost.replay, scratch);
-    // A replay of another stage file would run into walls that are no longer there.
+    // A replay of another stage file would run into walls that are no longer there, and
+    // one from a start the game never hands over may hold clocks its steps cannot count on.
     if (check.error != ReplayError::None || ghost.replay.header.stage != stage ||
-        ghost.replay.header.stage_hash != stage_hash) {
+        ghost.replay.header.stage_hash != stage_hash ||
+        check_start_state(ghost.replay.header.start).field != nullptr) {
         return;
     }
     start_run_world(ghost.world, ghost.replay.header.start, tile_map);

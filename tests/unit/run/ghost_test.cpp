@@ -21,8 +21,9 @@
 namespace {
 
 // A replay of stage 1 that holds right with a jump now and then, for `passes` passes.
-void write_ghost_replay(int passes, std::uint64_t stage_hash) {
+void write_ghost_replay(int passes, std::uint64_t stage_hash, const PlayState& start = {}) {
     ReplayHeader header;
+    header.start = start;
     header.stage = 1;
     header.stage_hash = stage_hash;
     header.passes = passes;
@@ -215,6 +216,13 @@ TEST_F(GhostTest, NoGhostWithoutAMatchingReplay) {
         {"ghost off", [] { write_ghost_replay(50, stage_one_hash()); }, false},
         {"no replay", [] {}, true},
         {"another stage file", [] { write_ghost_replay(50, stage_one_hash() ^ 1); }, true},
+        {"a start the game never hands over",
+         [] {
+             PlayState start;
+             start.time_minutes = 2147483647;  // its race clock would overflow
+             write_ghost_replay(50, stage_one_hash(), start);
+         },
+         true},
         {"damaged replay",
          [] {
              write_ghost_replay(50, stage_one_hash());
