@@ -56,3 +56,6 @@ add_test(NAME server.deploy.debian_package
           ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/deploy_check/package)
 set_tests_properties(server.deploy.debian_package PROPERTIES
   ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+# One throw-away cluster at a time: pg_virtualenv picks its port when it starts.
+set_tests_properties(server.store.postgresql server.http.postgresql PROPERTIES
+  RESOURCE_LOCK postgresql_cluster)

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "run/replay_verify.h"
 #include "run/run_logic.h"
 #include "world/geometry.h"
 
@@ -43,6 +44,13 @@ void prepare_ghost(Ghost& ghost, bool ghost_on, int stage, bool stage_hash_known
     if (ghost.replay.header.stage_hash != stage_hash) {
         std::fprintf(stderr, "noruporan: no ghost: %s was played on another stage/stage%d.csv\n",
                      path, stage);
+        return;
+    }
+    const StartStateProblem start = check_start_state(ghost.replay.header.start);
+    if (start.field != nullptr) {
+        std::fprintf(stderr,
+                     "noruporan: no ghost: %s starts where the game never hands over (%s)\n", path,
+                     start.field);
         return;
     }
     start_run_world(ghost.world, ghost.replay.header.start, tile_map);

@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -162,8 +164,28 @@ class SqliteStore : public Store {
         for (const char* statement : kSchema) {
             exec(statement);
         }
+        // Readers of their own, so that board reads go on while a run's commit waits for
+        // the disk (WAL lets them read the last commit). A database in memory is one
+        // connection's alone: it reads on the writer.
+        const bool in_memory = path == ":memory:" || path.empty();
+        for (int i = 0; i < (in_memory ? 0 : kReaders); ++i) {
+            auto reader = std::make_unique<Reader>();
+            if (sqlite3_open_v2(path.c_str(), &reader->db,
+                                SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+                const std::string why = sqlite3_errmsg(reader->db);
+                sqlite3_close(reader->db);
+                throw StoreError("cannot open the database " + path + " to read: " + why);
+            }
+            sqlite3_busy_timeout(reader->db, 5000);
+            readers_.push_back(std::move(reader));
+        }
     }
-    ~SqliteStore() override { sqlite3_close(db_); }
+    ~SqliteStore() override {
+        for (auto& reader : readers_) {
+            sqlite3_close(reader->db);
+        }
+        sqlite3_close(db_);
+    }
 
     std::optional<StoredPlayer> create_player(const std::string& name,
                                               const std::string& token_hash,
@@ -180,8 +202,8 @@ class SqliteStore : public Store {
     }
 
     std::optional<StoredPlayer> player_by_token_hash(const std::string& token_hash) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        Statement select(db_, "SELECT id, name FROM players WHERE token_hash = ?");
+        ReaderLease reader = lend_reader();
+        Statement select(reader.db, "SELECT id, name FROM players WHERE token_hash = ?");
         select.bind(1, token_hash);
         if (!select.step()) {
             return std::nullopt;
@@ -216,7 +238,7 @@ class SqliteStore : public Store {
             placement.run_id = insert.integer(0);
         }
         // Only a strictly faster run replaces a best: an equal time keeps the earlier.
-        const Best old = best_of(run.stage, run.player_id);
+        const Best old = best_of(db_, run.stage, run.player_id);
         if (!old.exists || run.time_tenths < old.time_tenths) {
             Statement best(db_,
                            "INSERT INTO bests (stage, player_id, time_tenths, run_id)"
@@ -230,16 +252,16 @@ class SqliteStore : public Store {
             }
             placement.new_best = true;
         }
-        rank_in_transaction(run.stage, run.player_id, placement.rank, placement.best_tenths);
+        rank_in_transaction(db_, run.stage, run.player_id, placement.rank, placement.best_tenths);
         transaction.commit();
         return placement;
     }
 
     std::vector<BoardEntry> board(int stage, int offset, int limit) override {
-        std::lock_guard<std::mutex> lock(mutex_);
+        ReaderLease reader = lend_reader();
         std::vector<BoardEntry> entries;
         const int first_rank = offset + 1;
-        Statement select(db_, (std::string(kBoardColumns) +
+        Statement select(reader.db, (std::string(kBoardColumns) +
                                " WHERE b.stage = ? ORDER BY b.time_tenths, b.run_id LIMIT ? OFFSET ?")
                                   .c_str());
         select.bind(1, stage).bind(2, limit).bind(3, offset);
@@ -248,23 +270,25 @@ class SqliteStore : public Store {
     }
 
     std::vector<BoardEntry> neighbours(int stage, std::int64_t player_id, int n, int& rank) override {
-        std::lock_guard<std::mutex> lock(mutex_);
+        ReaderLease reader = lend_reader();
+        // One snapshot for the rank and both sides of it.
+        ReadTransaction snapshot(reader.db);
         std::vector<BoardEntry> entries;
         int best_tenths = 0;
-        rank_in_transaction(stage, player_id, rank, best_tenths);
+        rank_in_transaction(reader.db, stage, player_id, rank, best_tenths);
         if (rank == 0) {
             return entries;
         }
-        const Best mine = best_of(stage, player_id);
+        const Best mine = best_of(reader.db, stage, player_id);
         // Found from the player's own place in the index, whatever the rank.
-        Statement above(db_, (std::string(kBoardColumns) +
+        Statement above(reader.db, (std::string(kBoardColumns) +
                               " WHERE b.stage = ? AND (b.time_tenths, b.run_id) < (?, ?)"
                               " ORDER BY b.time_tenths DESC, b.run_id DESC LIMIT ?")
                                  .c_str());
         above.bind(1, stage).bind(2, mine.time_tenths).bind(3, mine.run_id).bind(4, n);
         read_entries(above, rank - 1, -1, entries);
         std::reverse(entries.begin(), entries.end());
-        Statement below(db_, (std::string(kBoardColumns) +
+        Statement below(reader.db, (std::string(kBoardColumns) +
                               " WHERE b.stage = ? AND (b.time_tenths, b.run_id) >= (?, ?)"
                               " ORDER BY b.time_tenths, b.run_id LIMIT ?")
                                  .c_str());
@@ -274,24 +298,25 @@ class SqliteStore : public Store {
     }
 
     int rank_of(int stage, std::int64_t player_id) override {
-        std::lock_guard<std::mutex> lock(mutex_);
+        ReaderLease reader = lend_reader();
+        ReadTransaction snapshot(reader.db);
         int rank = 0;
         int best = 0;
-        rank_in_transaction(stage, player_id, rank, best);
+        rank_in_transaction(reader.db, stage, player_id, rank, best);
         return rank;
     }
 
     int board_size(int stage) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        Statement count(db_, "SELECT COALESCE(SUM(players), 0) FROM time_counts WHERE stage = ?");
+        ReaderLease reader = lend_reader();
+        Statement count(reader.db, "SELECT COALESCE(SUM(players), 0) FROM time_counts WHERE stage = ?");
         count.bind(1, stage);
         count.step();
         return static_cast<int>(count.integer(0));
     }
 
     std::optional<std::vector<unsigned char>> replay(std::int64_t run_id) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        Statement select(db_, "SELECT replay FROM runs WHERE id = ?");
+        ReaderLease reader = lend_reader();
+        Statement select(reader.db, "SELECT replay FROM runs WHERE id = ?");
         select.bind(1, run_id);
         if (!select.step()) {
             return std::nullopt;
@@ -347,7 +372,7 @@ class SqliteStore : public Store {
             player_id = mark.integer(0);
             stage = mark.integer(1);
         }
-        const Best old = best_of(static_cast<int>(stage), player_id);
+        const Best old = best_of(db_, static_cast<int>(stage), player_id);
         if (!old.exists || old.run_id != run_id) {
             transaction.commit();
             return;
@@ -391,8 +416,8 @@ class SqliteStore : public Store {
         int time_tenths = 0;
         std::int64_t run_id = 0;
     };
-    Best best_of(int stage, std::int64_t player_id) {
-        Statement select(db_,
+    static Best best_of(sqlite3* db, int stage, std::int64_t player_id) {
+        Statement select(db,
                          "SELECT time_tenths, run_id FROM bests WHERE stage = ? AND player_id = ?");
         select.bind(1, stage).bind(2, player_id);
         Best best;
@@ -426,15 +451,16 @@ class SqliteStore : public Store {
         }
     }
 
-    // The player's rank and best on the stage; the caller holds the lock.
-    void rank_in_transaction(int stage, std::int64_t player_id, int& rank, int& best_tenths) {
-        const Best best = best_of(stage, player_id);
+    // The player's rank and best on the stage, on a connection the caller holds.
+    static void rank_in_transaction(sqlite3* db, int stage, std::int64_t player_id, int& rank,
+                                    int& best_tenths) {
+        const Best best = best_of(db, stage, player_id);
         rank = 0;
         best_tenths = best.time_tenths;
         if (!best.exists) {
             return;
         }
-        Statement select(db_,
+        Statement select(db,
                          "SELECT 1 + (SELECT COALESCE(SUM(players), 0) FROM time_counts"
                          "  WHERE stage = ?1 AND time_tenths < ?2)"
                          " + (SELECT COUNT(*) FROM bests"
@@ -444,8 +470,41 @@ class SqliteStore : public Store {
         rank = static_cast<int>(select.integer(0));
     }
 
-    std::mutex mutex_;
+    static constexpr int kReaders = 4;
+    struct Reader {
+        std::mutex mutex;
+        sqlite3* db = nullptr;
+    };
+    // A connection to read on, held until the lease ends.
+    struct ReaderLease {
+        std::unique_lock<std::mutex> lock;
+        sqlite3* db;
+    };
+    ReaderLease lend_reader() {
+        if (readers_.empty()) {
+            return ReaderLease{std::unique_lock<std::mutex>(mutex_), db_};
+        }
+        Reader& reader = *readers_[next_reader_++ % readers_.size()];
+        return ReaderLease{std::unique_lock<std::mutex>(reader.mutex), reader.db};
+    }
+    // BEGIN ... COMMIT around reads, so that they see one commit.
+    class ReadTransaction {
+      public:
+        explicit ReadTransaction(sqlite3* db) : db_(db) {
+            sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+        }
+        ~ReadTransaction() { sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); }
+        ReadTransaction(const ReadTransaction&) = delete;
+        ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+      private:
+        sqlite3* db_;
+    };
+
+    std::mutex mutex_;  // the writer's
     sqlite3* db_ = nullptr;
+    std::vector<std::unique_ptr<Reader>> readers_;
+    std::atomic<unsigned> next_reader_{0};
 };
 
 }  // namespace

@@ -13,16 +13,17 @@
 
 #include "game/scene.h"
 #include "run/replay_file.h"
-#include "screens/run_replays.h"
 #include "run/stage_start.h"
 #include "run_test_support.h"
 #include "scratch_folder.h"
+#include "screens/run_replays.h"
 
 namespace {
 
 // A replay of stage 1 that holds right with a jump now and then, for `passes` passes.
-void write_ghost_replay(int passes, std::uint64_t stage_hash) {
+void write_ghost_replay(int passes, std::uint64_t stage_hash, const PlayState& start = {}) {
     ReplayHeader header;
+    header.start = start;
     header.stage = 1;
     header.stage_hash = stage_hash;
     header.passes = passes;
@@ -218,6 +219,15 @@ TEST_F(GhostTest, NoGhostWithoutAMatchingReplay) {
         {"no replay", [] {}, true, ""},
         {"another stage file", [] { write_ghost_replay(50, stage_one_hash() ^ 1); }, true,
          "noruporan: no ghost: replays/stage1.replay was played on another stage/stage1.csv\n"},
+        {"a start the game never hands over",
+         [] {
+             PlayState start;
+             start.time_minutes = 2147483647;  // its race clock would overflow
+             write_ghost_replay(50, stage_one_hash(), start);
+         },
+         true,
+         "noruporan: no ghost: replays/stage1.replay starts where the game never hands over "
+         "(time_minutes)\n"},
         {"damaged replay",
          [] {
              write_ghost_replay(50, stage_one_hash());
@@ -228,8 +238,8 @@ TEST_F(GhostTest, NoGhostWithoutAMatchingReplay) {
          true,
          "noruporan: no ghost: replays/stage1.replay is refused: the contents do not match the "
          "checksum: the file is damaged\n"},
-        {"a folder in its place", [] { ASSERT_EQ(mkdir("replays/stage1.replay", 0755), 0); },
-         true, "noruporan: no ghost: replays/stage1.replay is refused: it is a directory\n"},
+        {"a folder in its place", [] { ASSERT_EQ(mkdir("replays/stage1.replay", 0755), 0); }, true,
+         "noruporan: no ghost: replays/stage1.replay is refused: it is a directory\n"},
     };
     mkdir("replays", 0755);
     for (const Case& c : cases) {
