@@ -1,5 +1,6 @@
-// Start-up and the pass of the frame loop, shared by the game, the headless runner and the
-// tests, and later by replays, the ghost and the stage-search bot.
+// Start-up and the pass of the frame loop, shared by the game, the page, the headless
+// runner, the benchmarks and the tests. The logic-only run passes (replays, the ghost, the
+// bot, the server) step the run alone and do not come through here.
 #pragma once
 
 struct GameState;

@@ -1,5 +1,6 @@
-// Extra controls of the SDL backend for the headless runner and the pixel tests. The game
-// itself never calls these; the core never includes this header.
+// Extra controls of a backend for the headless runner, the scripted page and the pixel
+// tests: the SDL and null backends give them all, the web backend the scripted input. The
+// game itself never calls these; the core never includes this header.
 #pragma once
 
 #include <cstdint>
