@@ -1,8 +1,8 @@
 // The run's replays inside the game: a new best leaves a replay of exactly the passes
 // played, the logic alone steps the run as run_frame does, and the ghost draws its own run
 // without changing anything of the real one.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,14 +14,14 @@
 #include "game/scene.h"
 #include "run/ghost.h"
 #include "run/replay_file.h"
-#include "screens/run_scene.h"
 #include "run/run_logic.h"
-#include "screens/run_replays.h"
-#include "screens/screens.h"
 #include "run/stage_start.h"
 #include "run/state_trail.h"
 #include "run_test_support.h"
 #include "scratch_folder.h"
+#include "screens/run_replays.h"
+#include "screens/run_scene.h"
+#include "screens/screens.h"
 
 namespace {
 
@@ -273,23 +273,58 @@ std::vector<RunInput> varied_inputs() {
     return inputs;
 }
 
-TEST_F(ReplayRun, TheLogicAloneStepsTheRunAsRunFrameDoes) {
-    for (int stage : {1, 2}) {
-        SCOPED_TRACE("stage " + std::to_string(stage));
+// Inputs as the monkey soak gives them: seeded stretches of any of the run's keys and pad
+// bits held together, the pause key and the pad's pause among them.
+std::vector<RunInput> monkey_inputs(std::uint32_t seed) {
+    std::uint32_t state = seed * 2654435761u + 1u;
+    const auto next = [&state](std::uint32_t below) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % below;
+    };
+    const std::uint32_t pad_bits[] = {
+        0, PadBit::Left, PadBit::Right, PadBit::Button1, PadBit::Button2, PadBit::Button10};
+    std::vector<RunInput> inputs;
+    while (inputs.size() < 4000) {
+        RunInput input;
+        // Right most of the time, so the runs get somewhere.
+        input.keys =
+            static_cast<std::uint8_t>(next(32) & (RunKey::Left | RunKey::Right | RunKey::Jump |
+                                                  RunKey::Charge | RunKey::Pause));
+        if (next(3) != 0) {
+            input.keys = static_cast<std::uint8_t>((input.keys | RunKey::Right) & ~RunKey::Left);
+        }
+        if (next(4) == 0) {
+            input.keys = static_cast<std::uint8_t>(input.keys & ~RunKey::Pause);
+            input.pad = pad_bits[next(6)] | pad_bits[next(6)];
+        }
+        inputs.insert(inputs.end(), 1 + next(40), input);
+    }
+    return inputs;
+}
+
+// Plays the inputs on stage `stage` through the Run scene's drawn pass and through the
+// logic-only pass side by side, comparing the whole state and the hand-over after every
+// pass; says whether the run took a hit, and how it ended.
+struct BothWays {
+    bool hit = false;
+    bool lost = false;
+    bool cleared = false;
+};
+
+class BothWaysRun : public ReplayRun {
+  protected:
+    BothWays play_both_ways(int stage, const std::vector<RunInput>& inputs) {
+        BothWays seen;
         fake_platform::reset();
         load_assets(game.assets);
         reset_run(game.play, game.penguins, game.effects);
         start_stage(stage);
         auto world = std::make_unique<RunWorld>();
         start_run_world(*world, game.play, game.tile_map);
-        ASSERT_EQ(hash_run_state(world->play, world->penguins, world->effects),
+        EXPECT_EQ(hash_run_state(world->play, world->penguins, world->effects),
                   hash_run_state(game.play, game.penguins, game.effects));
-
-        bool hit = false;
-        bool lost = false;
-        bool cleared = false;
         int pass = 0;
-        for (const RunInput& input : varied_inputs()) {
+        for (const RunInput& input : inputs) {
             ++pass;
             hold_input(input);
             game.scene = Scene::Run;
@@ -304,22 +339,47 @@ TEST_F(ReplayRun, TheLogicAloneStepsTheRunAsRunFrameDoes) {
             }
             const TrailPass real = trail_pass(pass, game.play, game.penguins, game.effects);
             const TrailPass logic = trail_pass(pass, world->play, world->penguins, world->effects);
-            ASSERT_EQ(describe_trail_difference(real, logic), "");
-            ASSERT_EQ(scene_after_run(end.exit), game.scene) << "pass " << pass;
-            hit = hit || game.play.hp < hp_before;
-            lost = lost || game.scene == Scene::ReturnToSelect;
-            cleared = cleared || game.scene == Scene::StageClear;
-            if (lost || cleared) {
+            const std::string difference = describe_trail_difference(real, logic);
+            EXPECT_EQ(difference, "") << "pass " << pass;
+            EXPECT_EQ(scene_after_run(end.exit), game.scene) << "pass " << pass;
+            if (!difference.empty() || scene_after_run(end.exit) != game.scene) {
+                break;
+            }
+            seen.hit = seen.hit || game.play.hp < hp_before;
+            seen.lost = seen.lost || game.scene == Scene::ReturnToSelect;
+            seen.cleared = seen.cleared || game.scene == Scene::StageClear;
+            if (seen.lost || seen.cleared) {
                 break;
             }
         }
+        return seen;
+    }
+};
+
+TEST_F(BothWaysRun, TheLogicAloneStepsTheRunAsRunFrameDoes) {
+    for (int stage : {1, 2}) {
+        SCOPED_TRACE("stage " + std::to_string(stage));
+        const BothWays seen = play_both_ways(stage, varied_inputs());
         // The stretch must have gone through what it is meant to compare.
         // Each stretch runs to a hand-over; on stage 1 through penguin hits to the goal.
-        EXPECT_TRUE(lost || cleared);
+        EXPECT_TRUE(seen.lost || seen.cleared);
         if (stage == 1) {
-            EXPECT_TRUE(hit && cleared);
+            EXPECT_TRUE(seen.hit && seen.cleared);
         }
     }
+}
+
+TEST_F(BothWaysRun, MonkeyInputsStepTheSameBothWaysOnTheFixtureStages) {
+    int ended = 0;
+    for (int stage : {1, 2}) {
+        for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+            SCOPED_TRACE("stage " + std::to_string(stage) + ", seed " + std::to_string(seed));
+            const BothWays seen = play_both_ways(stage, monkey_inputs(seed));
+            ended += seen.lost || seen.cleared ? 1 : 0;
+        }
+    }
+    // Most of them reach a hand-over, so the deaths and goals are compared too.
+    EXPECT_GT(ended, 4);
 }
 
 }  // namespace
