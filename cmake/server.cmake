@@ -26,6 +26,15 @@ add_dependencies(noruporan-server noruporan_assets)
 # package noruporan-server (packaging/server/make-deb.sh) is made from this component.
 include(GNUInstallDirs)
 install(TARGETS noruporan-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
+# Its manual page, compressed as the game's are (cmake/install.cmake).
+set(SERVER_PAGE ${CMAKE_BINARY_DIR}/packaging/noruporan-server.8)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/noruporan-server.8.in ${SERVER_PAGE} @ONLY)
+execute_process(COMMAND gzip -9 -n -c ${SERVER_PAGE} OUTPUT_FILE ${SERVER_PAGE}.gz
+  RESULT_VARIABLE gzip_status)
+if(NOT gzip_status EQUAL 0)
+  message(FATAL_ERROR "gzip could not compress the server's manual page")
+endif()
+install(FILES ${SERVER_PAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man8 COMPONENT server)
 install(DIRECTORY ${RUN_DIR}/stage DESTINATION ${CMAKE_INSTALL_DATADIR}/noruporan-server
   COMPONENT server FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
   FILES_MATCHING PATTERN "*.csv")

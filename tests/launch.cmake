@@ -22,3 +22,10 @@ add_test(NAME launch.manual_pages_match_option_tables
           $<TARGET_FILE:noruporan-sim> ${CMAKE_SOURCE_DIR}/packaging/noruporan-sim.6.in)
 set_tests_properties(launch.manual_pages_match_option_tables PROPERTIES
   ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+if(NORUPORAN_SERVER)
+  add_test(NAME launch.server_manual_page_matches_its_option_table
+    COMMAND ${PYTHON3_FOR_PAGES} ${CMAKE_CURRENT_SOURCE_DIR}/launch/manual_pages_test.py
+            $<TARGET_FILE:noruporan-server> ${CMAKE_SOURCE_DIR}/packaging/noruporan-server.8.in)
+  set_tests_properties(launch.server_manual_page_matches_its_option_table PROPERTIES
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+endif()
