@@ -23,3 +23,17 @@ function(noruporan_layer layer)
   target_include_directories(noruporan_${layer} PUBLIC ${include_dir})
   target_link_libraries(noruporan_${layer} PUBLIC ${LAYER_BELOW})
 endfunction()
+
+# The game's rules and what sits over them, each folder one library over the one below it.
+function(noruporan_rule_layers)
+  foreach(layer world records run game screens frame script)
+    file(GLOB layer_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${layer}/*.cpp)
+    list(FIND NORUPORAN_LAYERS ${layer} index)
+    math(EXPR below_index "${index} - 1")
+    list(GET NORUPORAN_LAYERS ${below_index} below)
+    noruporan_layer(${layer} SOURCES ${layer_sources} BELOW noruporan_${below})
+  endforeach()
+  # Everything a program of the game links besides a backend: the rules up to the frame pass.
+  add_library(noruporan_core INTERFACE)
+  target_link_libraries(noruporan_core INTERFACE noruporan_frame)
+endfunction()

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/common/safe_write.h"
+#include "platform/common/trimmed.h"
 
 namespace {
 
@@ -18,15 +19,6 @@ constexpr const char* kKeyNames[kKeyActions] = {"left",  "right", "up",    "down
 constexpr const char* kPadNames[kPadActions] = {"jump", "charge", "pause", "ghost"};
 // The file is a few lines; the window's rows and this section fit easily.
 constexpr std::size_t kLargestFile = 4096;
-
-std::string trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) {
-        return std::string();
-    }
-    const std::size_t last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
 
 // A whole decimal number within first..last, nothing else.
 bool read_number(const std::string& text, int first, int last, int& value) {

@@ -11,6 +11,7 @@
 #include "platform/common/quoted_text.h"
 #include "platform/common/regular_file.h"
 #include "platform/common/safe_write.h"
+#include "platform/common/trimmed.h"
 
 namespace window_settings {
 
@@ -21,15 +22,6 @@ constexpr int kLargestLength = 16384;
 constexpr int kLargestDisplay = 63;
 // A settings file is a few lines; anything much longer is not one.
 constexpr std::size_t kLargestFile = 4096;
-
-std::string trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) {
-        return std::string();
-    }
-    const std::size_t last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
 
 // Reads whole decimal numbers separated by blanks into values; false unless there are
 // exactly `count` of them, each within first..last.
