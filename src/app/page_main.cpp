@@ -26,8 +26,8 @@ EM_JS(void, js_store_save_file, (const char* name), {
 });
 // 1 when the browser's language is not Japanese: the page then speaks English.
 EM_JS(int, js_browser_prefers_english, (), {
-    var language = (navigator.language || '').toLowerCase();
-    return language === '' || language.indexOf('ja') === 0 ? 0 : 1;
+    var language = (navigator.language || "").toLowerCase();
+    return language === "" || language.indexOf("ja") === 0 ? 0 : 1;
 });
 EM_JS(void, js_game_over, (), {
     Module.nrp.silence();
