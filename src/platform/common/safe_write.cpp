@@ -124,6 +124,8 @@ bool must_be_left_alone(const char* path, struct stat& info, bool& exists, const
     return false;
 }
 
+// Only where the folder can be listed without allocating are stale temporaries looked for.
+#ifdef NORUPORAN_LIST_FOLDERS
 // Whether name is "<file>.<process id>-<n>.tmp", as create_temporary names; the process id.
 bool is_temporary_name(const char* name, long& process) {
     const std::size_t length = std::strlen(name);
@@ -158,16 +160,12 @@ bool is_temporary_name(const char* name, long& process) {
 // A temporary file is stale when the process named in it is gone; one of this process is
 // never stale (it may be writing on another thread).
 bool is_stale(long process) {
-#ifdef NORUPORAN_LIST_FOLDERS
     if (process <= 0 || process == portable::process_id()) {
         return false;
     }
     return ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
-#else
-    static_cast<void>(process);
-    return false;
-#endif
 }
+#endif
 
 // Creates a fresh temporary file beside target under a name nothing else holds, so that no
 // leftover of an earlier crash can block the save. The descriptor, or -1.

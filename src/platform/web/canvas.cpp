@@ -199,9 +199,9 @@ void DrawSegment(int x1, int y1, int x2, int y2, Color color) {
         return;
     }
     const int* tint = state().tint;
-    js_fill_colour(web_backend::tinted(static_cast<int>(color >> 16 & 0xFF), tint[0]),
-                   web_backend::tinted(static_cast<int>(color >> 8 & 0xFF), tint[1]),
-                   web_backend::tinted(static_cast<int>(color & 0xFF), tint[2]),
+    js_fill_colour(draw_state::tinted(static_cast<int>(color >> 16 & 0xFF), tint[0]),
+                   draw_state::tinted(static_cast<int>(color >> 8 & 0xFF), tint[1]),
+                   draw_state::tinted(static_cast<int>(color & 0xFF), tint[2]),
                    web_backend::draw_alpha());
     // Bresenham's line with both ends drawn, pixel by pixel: a stroked canvas path would be
     // smoothed.
