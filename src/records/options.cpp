@@ -8,6 +8,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/common/portable_file.h"
+#include "platform/common/regular_file.h"
 #include "platform/common/safe_write.h"
 #include "platform/common/trimmed.h"
 
@@ -42,7 +44,7 @@ std::size_t section_start(const char* text, std::size_t size) {
 // Reads the file whole into buffer (ended by a zero byte); its length, or -1 when it cannot
 // be opened.
 long read_small_file(const char* path, char* buffer, std::size_t size) {
-    const int file = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int file = open_regular_file(path, nullptr);
     if (file < 0) {
         return -1;
     }
