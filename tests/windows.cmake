@@ -22,7 +22,8 @@ if(WINE_PROGRAM)
     RecordFile.ALinkStaysALinkAndItsTargetGetsTheNewRecord
     RecordFile.ALinkToAMissingFileCreatesItsTargetAndALoopIsRefused
     RecordFile.SomethingOtherThanAFileInItsPlaceIsNeitherReadNorReplaced
-    StageFileKind.OnlyARegularFileOrALinkToOneIsReadAndTheReportSaysWhatStoodThere)
+    StageFileKind.OnlyARegularFileOrALinkToOneIsReadAndTheReportSaysWhatStoodThere
+    ReplayRun.ASaveThatFailsIsNamedAndTheStageClearSaysSo)
   string(REPLACE ";" ":" linux_only_filter "${LINUX_ONLY_TESTS}")
   set(WINDOWS_TESTS)
   file(GLOB WINDOWS_UNIT_AREAS LIST_DIRECTORIES true CONFIGURE_DEPENDS
