@@ -258,8 +258,10 @@ def main():
         ("stage1", stage1, stage1_shots, MAX_DIFFERING_SHARE, {3: SELECT_SCREEN_TURNED}),
         ("erase", "1 D S\n5\n", [2, 4], MAX_DIFFERING_SHARE, {}),
         # The options screen: jump moved to A, then A decides on the title.
+        # Only the screen after the options: on the options screen itself the page shows "-" on
+        # the window rows, since the browser owns its window.
         ("binding", "1 F2\n2\n" + "2 DOWN\n1\n" * 4 + "1 Z\n1\n1 A\n1\n1 X\n1\n1\n1 A\n5\n",
-         [3, 19, 28], MAX_DIFFERING_SHARE, {28: SELECT_SCREEN_TURNED}),
+         [28], MAX_DIFFERING_SHARE, {28: SELECT_SCREEN_TURNED}),
     ]
     server = serve(os.path.abspath(options.site))
     port = server.server_address[1]
