@@ -3,6 +3,8 @@
 // same-pass save without a thread.
 #include "records/record_writer.h"
 
+#include "platform/common/portable_file.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -45,9 +47,10 @@ const unsigned char* bytes_of(const std::string& text) {
 class RecordWriterTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/record-writer-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
+        // The system's own temporary folder: under Wine "/tmp" names a folder on the
+        // current drive, which need not exist.
+        folder_ = portable::make_temporary_folder("record-writer-test-");
+        ASSERT_FALSE(folder_.empty());
         char* previous = getcwd(nullptr, 0);
         previous_ = previous;
         std::free(previous);
@@ -55,7 +58,8 @@ class RecordWriterTest : public ::testing::Test {
     }
     void TearDown() override {
         ASSERT_EQ(chdir(previous_.c_str()), 0);
-        std::system(("rm -rf '" + folder_ + "'").c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
     }
 
     // The best tenths of stage 1 as the file holds them, or -1 without a whole file.
