@@ -29,3 +29,16 @@ if(NORUPORAN_SERVER)
   set_tests_properties(launch.server_manual_page_matches_its_option_table PROPERTIES
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
+
+# A first start follows the locale, seen in the game's own window on a private Xvfb.
+find_program(XVFB_FOR_LAUNCH Xvfb)
+find_program(XDOTOOL_FOR_LAUNCH xdotool)
+find_program(OPENBOX_FOR_LAUNCH openbox)
+if(XVFB_FOR_LAUNCH AND XDOTOOL_FOR_LAUNCH AND OPENBOX_FOR_LAUNCH)
+  add_test(NAME launch.first_start_follows_the_locale
+    COMMAND ${PYTHON3_FOR_PAGES} ${CMAKE_CURRENT_SOURCE_DIR}/launch/first_start_language.py
+            $<TARGET_FILE:noruporan> $<TARGET_FILE:noruporan-sim> ${RUN_DIR}
+            ${CMAKE_CURRENT_BINARY_DIR}/first_start_language)
+  set_tests_properties(launch.first_start_follows_the_locale PROPERTIES TIMEOUT 600
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+endif()
