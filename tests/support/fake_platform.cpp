@@ -16,8 +16,6 @@ std::map<int, std::string> loaded_paths;
 int next_handle = 1;
 int pumps_until_closed = 0;
 bool start_fails = false;
-unsigned char key_map[256];
-bool key_map_set = false;
 Volumes volumes;
 WindowChoice window_choice;
 
@@ -51,7 +49,7 @@ void reset() {
     state = DrawState{};
     pumps_until_closed = 0;
     start_fails = false;
-    key_map_set = false;
+    SetKeyMap(nullptr);
     volumes = Volumes{};
     window_choice = WindowChoice{};
 }
@@ -236,16 +234,6 @@ void HaltSound(int sound) {
 }
 int IsPhysicalKeyDown(int scan_code) {
     return scan_code >= 0 && scan_code < 256 && fake_platform::keys[scan_code] ? 1 : 0;
-}
-int IsKeyDown(int scan_code) {
-    const bool mapped = fake_platform::key_map_set && scan_code >= 0 && scan_code < 256;
-    return IsPhysicalKeyDown(mapped ? fake_platform::key_map[scan_code] : scan_code);
-}
-void SetKeyMap(const unsigned char* map) {
-    fake_platform::key_map_set = map != nullptr;
-    if (map != nullptr) {
-        std::copy(map, map + 256, fake_platform::key_map);
-    }
 }
 void SetSoundVolumes(int music, int effects) {
     fake_platform::volumes = {music, effects};

@@ -7,13 +7,11 @@
 
 #include "platform/platform.h"
 #include "platform/platform_headless.h"
-#include "platform/common/input_map.h"
 
 namespace {
 
 // The input the next passes read, as the headless runner holds it.
 std::array<bool, 256> held_keys{};
-input_map::KeyMap key_map;
 int held_pad = 0;
 
 // Loaded pictures and sounds get distinct handles, as the game would see from a real load.
@@ -77,12 +75,6 @@ void HaltSound(int) {}
 
 int IsPhysicalKeyDown(int scan_code) {
     return scan_code >= 0 && scan_code < 256 && held_keys[scan_code] ? 1 : 0;
-}
-int IsKeyDown(int scan_code) {
-    return IsPhysicalKeyDown(key_map(scan_code));
-}
-void SetKeyMap(const unsigned char* map) {
-    key_map.set(map);
 }
 void SetSoundVolumes(int, int) {}
 void GetWindowChoice(int* scale, int* fullscreen) {

@@ -158,18 +158,6 @@ void SetScriptedInput(const bool* keys_down, int pad_bits) {
     scripted_pad_bits = pad_bits;
 }
 
-namespace {
-input_map::KeyMap key_map;
-}  // namespace
-
-void SetKeyMap(const unsigned char* map) {
-    key_map.set(map);
-}
-
-int IsKeyDown(int scan_code) {
-    return IsPhysicalKeyDown(key_map(scan_code));
-}
-
 int IsPhysicalKeyDown(int scan_code) {
     if (scan_code < 0 || scan_code > 255) {
         return 0;

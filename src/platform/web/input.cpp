@@ -77,18 +77,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_key_event(const char* code, int down) {
     }
 }
 
-namespace {
-input_map::KeyMap key_map;
-}  // namespace
-
-void SetKeyMap(const unsigned char* map) {
-    key_map.set(map);
-}
-
-int IsKeyDown(int scan_code) {
-    return IsPhysicalKeyDown(key_map(scan_code));
-}
-
 int IsPhysicalKeyDown(int scan_code) {
     if (scan_code < 0 || scan_code > 255) {
         return 0;
