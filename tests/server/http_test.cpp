@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -226,6 +227,100 @@ TEST_F(Http, ARunAnswered201SurvivesSigkill) {
             request(again.port(), "GET", "/api/v1/boards/" + std::to_string(stage));
         EXPECT_EQ(json::parse(answer.body)["players"], 1) << stage;
     }
+}
+
+// Killed while four players stream runs at it: every run answered 201 is kept whole (its
+// replay reads back byte for byte), and a run cut off by the kill is either kept whole or
+// not at all (sent again it is taken, or refused as already on the board, never anything
+// else), with the board in order either way.
+TEST_F(Http, ASigkillAmidAStreamOfRunsLosesNoAnsweredRunAndHalvesNone) {
+    ASSERT_TRUE(SetDataFolder(RUN_FOLDER));
+    auto stage = std::make_unique<VerifyStage>();
+    ASSERT_TRUE(load_verify_stage(1, *stage));
+    const std::string base = shipped("stage1.replay");
+    const std::vector<unsigned char> base_bytes(base.begin(), base.end());
+    const std::vector<std::string> limits = {"--runs-per-minute", "100000", "--players-per-hour",
+                                             "1000"};
+
+    struct Sent {
+        std::size_t player = 0;
+        std::string replay;
+        int status = 0;
+        std::int64_t run_id = 0;
+    };
+    constexpr std::size_t kPlayers = 4;
+    std::vector<std::string> tokens;
+    std::vector<std::vector<Sent>> sent(kPlayers);
+    {
+        ServerProcess server(arguments(limits));
+        ASSERT_NE(server.port(), 0);
+        for (std::size_t p = 0; p < kPlayers; ++p) {
+            tokens.push_back(new_player(server.port(), "s" + std::to_string(p)));
+        }
+        std::atomic<int> answered{0};
+        std::atomic<bool> killed{false};
+        std::vector<std::thread> senders;
+        for (std::size_t p = 0; p < kPlayers; ++p) {
+            senders.emplace_back([&, p] {
+                for (int r = 0; !killed && r < 200; ++r) {
+                    const std::vector<unsigned char> bytes =
+                        replay_variant(base_bytes, *stage, static_cast<int>(p) * 200 + r);
+                    Sent one{p, std::string(bytes.begin(), bytes.end())};
+                    const HttpAnswer answer = server_test::request_unless_gone(
+                        server.port(), "POST", "/api/v1/runs", one.replay, bearer(tokens[p]));
+                    one.status = answer.status;
+                    if (answer.status == 201) {
+                        one.run_id = json::parse(answer.body)["run"].get<std::int64_t>();
+                        ++answered;
+                    }
+                    sent[p].push_back(one);
+                }
+            });
+        }
+        for (int waited = 0; answered < 24 && waited < 600; ++waited) {
+            usleep(100 * 1000);
+        }
+        EXPECT_EQ(server.stop(SIGKILL), 128 + SIGKILL);
+        killed = true;
+        for (std::thread& sender : senders) {
+            sender.join();
+        }
+        EXPECT_GE(answered.load(), 24) << "the stream was under way when the server was killed";
+    }
+
+    ServerProcess again(arguments(limits));
+    ASSERT_NE(again.port(), 0);
+    int kept = 0;
+    int cut_off = 0;
+    for (const std::vector<Sent>& player_runs : sent) {
+        for (const Sent& one : player_runs) {
+            if (one.status == 201) {
+                ++kept;
+                const HttpAnswer replay = request(
+                    again.port(), "GET", "/api/v1/runs/" + std::to_string(one.run_id) + "/replay");
+                EXPECT_EQ(replay.status, 200) << one.run_id;
+                EXPECT_TRUE(replay.body == one.replay) << "run " << one.run_id << " reads back whole";
+            } else {
+                EXPECT_EQ(one.status, 0) << "nothing but 201 or no answer: " << one.status;
+                ++cut_off;
+                const HttpAnswer resent = request(again.port(), "POST", "/api/v1/runs", one.replay,
+                                                  bearer(tokens[one.player]));
+                EXPECT_TRUE(resent.status == 201 || resent.status == 409)
+                    << resent.status << " " << resent.body;
+            }
+        }
+    }
+    EXPECT_GE(kept, 24);
+    const json board = json::parse(request(again.port(), "GET", "/api/v1/boards/1?limit=100").body);
+    EXPECT_EQ(board["players"], static_cast<int>(kPlayers));
+    int rank = 0;
+    for (const json& entry : board["entries"]) {
+        EXPECT_EQ(entry["rank"], ++rank);
+        EXPECT_EQ(entry["time"], "0:29.3");
+    }
+    EXPECT_EQ(rank, static_cast<int>(kPlayers));
+    std::cout << kept << " runs answered before the kill, " << cut_off << " cut off by it\n";
+    SetDataFolder(nullptr);
 }
 
 // Two servers on one PostgreSQL database, submissions to both at once: every answered run

@@ -112,13 +112,14 @@ std::string ServerProcess::log() {
     return log_;
 }
 
-Connection::Connection(int port) {
+Connection::Connection(int port, bool must_connect) {
     socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
+        must_connect) {
         ADD_FAILURE() << "cannot connect to port " << port;
     }
 }
@@ -196,9 +197,12 @@ bool Connection::closed_within(int timeout_ms) {
     return false;
 }
 
-HttpAnswer request(int port, const std::string& method, const std::string& path,
-                   const std::string& body, const std::string& headers) {
-    Connection connection(port);
+namespace {
+
+HttpAnswer send_request(int port, bool must_connect, const std::string& method,
+                        const std::string& path, const std::string& body,
+                        const std::string& headers) {
+    Connection connection(port, must_connect);
     std::string text = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers;
     if (!body.empty() || method == "POST") {
         text += "Content-Length: " + std::to_string(body.size()) + "\r\n";
@@ -206,6 +210,18 @@ HttpAnswer request(int port, const std::string& method, const std::string& path,
     text += "Connection: close\r\n\r\n" + body;
     connection.send(text);
     return connection.read_answer();
+}
+
+}  // namespace
+
+HttpAnswer request(int port, const std::string& method, const std::string& path,
+                   const std::string& body, const std::string& headers) {
+    return send_request(port, true, method, path, body, headers);
+}
+
+HttpAnswer request_unless_gone(int port, const std::string& method, const std::string& path,
+                               const std::string& body, const std::string& headers) {
+    return send_request(port, false, method, path, body, headers);
 }
 
 }  // namespace server_test

@@ -43,7 +43,8 @@ struct HttpAnswer {
 // A connection to 127.0.0.1:port.
 class Connection {
   public:
-    explicit Connection(int port);
+    // must_connect: a connection refused fails the test.
+    explicit Connection(int port, bool must_connect = true);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -62,5 +63,8 @@ class Connection {
 // One request on a fresh connection: method, path (with its query), headers, body.
 HttpAnswer request(int port, const std::string& method, const std::string& path,
                    const std::string& body = "", const std::string& headers = "");
+// The same to a server that may be gone: no answer (status 0) is not a failure.
+HttpAnswer request_unless_gone(int port, const std::string& method, const std::string& path,
+                               const std::string& body = "", const std::string& headers = "");
 
 }  // namespace server_test
