@@ -1,13 +1,13 @@
 #include "server/postgres_store.h"
 
-#include <libpq-fe.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
 #include <vector>
+
+#include "server/postgres_connection.h"
 
 namespace {
 
@@ -54,203 +54,11 @@ const char* const kBoardColumns =
 // Several servers may start on one empty database at once: the schema is made under a lock.
 constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(7252731)";
 
-std::string hex64(std::uint64_t value) {
-    static const char digits[] = "0123456789abcdef";
-    std::string text(16, '0');
-    for (int i = 15; i >= 0; --i) {
-        text[static_cast<std::size_t>(i)] = digits[value & 15];
-        value >>= 4;
-    }
-    return text;
-}
-
-// A result, cleared when it goes out of scope.
-class Result {
-  public:
-    explicit Result(PGresult* result) : result_(result) {}
-    ~Result() { PQclear(result_); }
-    Result(Result&& other) noexcept : result_(std::exchange(other.result_, nullptr)) {}
-    Result(const Result&) = delete;
-    Result& operator=(const Result&) = delete;
-
-    int rows() const { return PQntuples(result_); }
-    std::int64_t integer(int row, int column) const {
-        return std::strtoll(PQgetvalue(result_, row, column), nullptr, 10);
-    }
-    std::string text(int row, int column) const {
-        return std::string(PQgetvalue(result_, row, column),
-                           static_cast<std::size_t>(PQgetlength(result_, row, column)));
-    }
-    // A bytea column asked for in binary form.
-    std::vector<unsigned char> bytes(int row, int column) const {
-        const auto* value = reinterpret_cast<const unsigned char*>(PQgetvalue(result_, row, column));
-        return std::vector<unsigned char>(value, value + PQgetlength(result_, row, column));
-    }
-    bool ok() const {
-        const ExecStatusType status = PQresultStatus(result_);
-        return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-    }
-
-  private:
-    PGresult* result_;
-};
-
-// Parameters of one statement, all sent as text but the replay, which goes as binary.
-class Parameters {
-  public:
-    Parameters& text(std::string value) {
-        values_.push_back(std::move(value));
-        binary_.push_back(0);
-        return *this;
-    }
-    Parameters& integer(std::int64_t value) { return text(std::to_string(value)); }
-    Parameters& bytes(const std::vector<unsigned char>& value) {
-        values_.emplace_back(value.begin(), value.end());
-        binary_.push_back(1);
-        return *this;
-    }
-    int count() const { return static_cast<int>(values_.size()); }
-    std::vector<const char*> pointers() const {
-        std::vector<const char*> out;
-        for (const std::string& value : values_) {
-            out.push_back(value.data());
-        }
-        return out;
-    }
-    std::vector<int> lengths() const {
-        std::vector<int> out;
-        for (const std::string& value : values_) {
-            out.push_back(static_cast<int>(value.size()));
-        }
-        return out;
-    }
-    const int* formats() const { return binary_.data(); }
-
-  private:
-    std::vector<std::string> values_;
-    std::vector<int> binary_;
-};
-
-// One connection of the pool.
-class Connection {
-  public:
-    explicit Connection(const std::string& conninfo) : connection_(PQconnectdb(conninfo.c_str())) {
-        if (connection_ == nullptr || PQstatus(connection_) != CONNECTION_OK) {
-            const std::string why =
-                connection_ != nullptr ? PQerrorMessage(connection_) : "out of memory";
-            PQfinish(connection_);
-            throw StoreError("cannot connect to PostgreSQL: " + why);
-        }
-    }
-    ~Connection() { PQfinish(connection_); }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    // Runs one statement; results in binary when binary_results (for bytea).
-    Result run(const char* sql, const Parameters& parameters = Parameters(),
-               bool binary_results = false) {
-        const std::vector<const char*> values = parameters.pointers();
-        const std::vector<int> lengths = parameters.lengths();
-        Result result(PQexecParams(connection_, sql, parameters.count(), nullptr, values.data(),
-                                   lengths.data(), parameters.formats(), binary_results ? 1 : 0));
-        if (!result.ok()) {
-            broken_ = PQstatus(connection_) != CONNECTION_OK;
-            throw StoreError(std::string("PostgreSQL: ") + PQerrorMessage(connection_));
-        }
-        return result;
-    }
-    void run_script(const char* sql) {
-        Result result(PQexec(connection_, sql));
-        if (!result.ok()) {
-            broken_ = PQstatus(connection_) != CONNECTION_OK;
-            throw StoreError(std::string("PostgreSQL: ") + PQerrorMessage(connection_));
-        }
-    }
-    bool usable() {
-        if (broken_ || PQstatus(connection_) != CONNECTION_OK) {
-            PQreset(connection_);
-            broken_ = false;
-        }
-        return PQstatus(connection_) == CONNECTION_OK;
-    }
-
-  private:
-    PGconn* connection_;
-    bool broken_ = false;
-};
-
-// Lends a connection of the pool for one call; a broken one is reset before it is lent.
-class Pool {
-  public:
-    Pool(const std::string& conninfo, int size) {
-        for (int i = 0; i < size; ++i) {
-            free_.push_back(std::make_unique<Connection>(conninfo));
-        }
-    }
-    class Lease {
-      public:
-        Lease(Pool& pool, std::unique_ptr<Connection> connection)
-            : pool_(pool), connection_(std::move(connection)) {}
-        ~Lease() { pool_.give_back(std::move(connection_)); }
-        Lease(const Lease&) = delete;
-        Lease& operator=(const Lease&) = delete;
-        Connection& operator*() { return *connection_; }
-        Connection* operator->() { return connection_.get(); }
-
-      private:
-        Pool& pool_;
-        std::unique_ptr<Connection> connection_;
-    };
-    Lease lend() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        available_.wait(lock, [this] { return !free_.empty(); });
-        std::unique_ptr<Connection> connection = std::move(free_.back());
-        free_.pop_back();
-        lock.unlock();
-        if (!connection->usable()) {
-            give_back(std::move(connection));
-            throw StoreError("PostgreSQL: the connection is lost and cannot be made again");
-        }
-        return Lease(*this, std::move(connection));
-    }
-
-  private:
-    void give_back(std::unique_ptr<Connection> connection) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            free_.push_back(std::move(connection));
-        }
-        available_.notify_one();
-    }
-    std::mutex mutex_;
-    std::condition_variable available_;
-    std::vector<std::unique_ptr<Connection>> free_;
-};
-
-// BEGIN ... COMMIT on one connection, rolled back when left by an exception.
-class Transaction {
-  public:
-    explicit Transaction(Connection& connection) : connection_(connection) {
-        connection_.run("BEGIN");
-    }
-    ~Transaction() {
-        if (!done_) {
-            try {
-                connection_.run("ROLLBACK");
-            } catch (const StoreError&) {
-                // The connection is marked broken and reset before its next use.
-            }
-        }
-    }
-    void commit() {
-        connection_.run("COMMIT");
-        done_ = true;
-    }
-
-  private:
-    Connection& connection_;
-    bool done_ = false;
-};
+using postgres::Connection;
+using postgres::Parameters;
+using postgres::Pool;
+using postgres::Result;
+using postgres::Transaction;
 
 struct Best {
     bool exists = false;
@@ -259,9 +67,9 @@ struct Best {
 };
 
 Best best_of(Connection& connection, int stage, std::int64_t player_id) {
-    const Result result = connection.run(
-        "SELECT time_tenths, run_id FROM bests WHERE stage = $1 AND player_id = $2",
-        Parameters().integer(stage).integer(player_id));
+    const Result result =
+        connection.run("SELECT time_tenths, run_id FROM bests WHERE stage = $1 AND player_id = $2",
+                       Parameters().integer(stage).integer(player_id));
     Best best;
     if (result.rows() == 1) {
         best.exists = true;
@@ -352,7 +160,7 @@ class PostgresStore : public Store {
                 .integer(run.stage)
                 .integer(run.time_tenths)
                 .integer(run.passes)
-                .text(hex64(run.stage_hash))
+                .text(stage_hash_text(run.stage_hash))
                 .integer(run.rules_version)
                 .bytes(run.replay)
                 .integer(run.submitted_ms)
@@ -406,7 +214,8 @@ class PostgresStore : public Store {
         return entries;
     }
 
-    std::vector<BoardEntry> neighbours(int stage, std::int64_t player_id, int n, int& rank) override {
+    std::vector<BoardEntry> neighbours(int stage, std::int64_t player_id, int n,
+                                       int& rank) override {
         Pool::Lease connection = pool_.lend();
         // One snapshot for the rank and both sides of it.
         Transaction transaction(*connection);
@@ -426,12 +235,16 @@ class PostgresStore : public Store {
             Parameters().integer(stage).integer(mine.time_tenths).integer(mine.run_id).integer(n));
         read_entries(above, rank - 1, -1, entries);
         std::reverse(entries.begin(), entries.end());
-        const Result below = connection->run(
-            (std::string(kBoardColumns) +
-             " WHERE b.stage = $1 AND (b.time_tenths, b.run_id) >= ($2, $3)"
-             " ORDER BY b.time_tenths, b.run_id LIMIT $4")
-                .c_str(),
-            Parameters().integer(stage).integer(mine.time_tenths).integer(mine.run_id).integer(n + 1));
+        const Result below =
+            connection->run((std::string(kBoardColumns) +
+                             " WHERE b.stage = $1 AND (b.time_tenths, b.run_id) >= ($2, $3)"
+                             " ORDER BY b.time_tenths, b.run_id LIMIT $4")
+                                .c_str(),
+                            Parameters()
+                                .integer(stage)
+                                .integer(mine.time_tenths)
+                                .integer(mine.run_id)
+                                .integer(n + 1));
         read_entries(below, rank, +1, entries);
         transaction.commit();
         return entries;
@@ -444,9 +257,9 @@ class PostgresStore : public Store {
 
     int board_size(int stage) override {
         Pool::Lease connection = pool_.lend();
-        const Result count = connection->run(
-            "SELECT COALESCE(SUM(players), 0) FROM time_counts WHERE stage = $1",
-            Parameters().integer(stage));
+        const Result count =
+            connection->run("SELECT COALESCE(SUM(players), 0) FROM time_counts WHERE stage = $1",
+                            Parameters().integer(stage));
         return static_cast<int>(count.integer(0, 0));
     }
 
@@ -505,7 +318,8 @@ class PostgresStore : public Store {
                             Parameters().integer(player_id));
             const Best old = best_of(*connection, stage, player_id);
             if (old.exists && old.run_id == run_id) {
-                connection->run("DELETE FROM bests WHERE run_id = $1", Parameters().integer(run_id));
+                connection->run("DELETE FROM bests WHERE run_id = $1",
+                                Parameters().integer(run_id));
                 const Result next = connection->run(
                     "INSERT INTO bests (stage, player_id, time_tenths, run_id)"
                     " SELECT stage, player_id, time_tenths, id FROM runs"

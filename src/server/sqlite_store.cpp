@@ -1,12 +1,12 @@
 #include "server/sqlite_store.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <utility>
+
+#include "server/sqlite_statement.h"
 
 namespace {
 
@@ -51,102 +51,8 @@ const char* const kBoardColumns =
     "SELECT b.player_id, p.name, b.time_tenths, b.run_id, r.submitted_ms"
     " FROM bests b JOIN players p ON p.id = b.player_id JOIN runs r ON r.id = b.run_id";
 
-// A prepared statement, finalized when it goes out of scope.
-class Statement {
-  public:
-    Statement(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK) {
-            throw StoreError(std::string("sqlite prepare: ") + sqlite3_errmsg(db));
-        }
-    }
-    ~Statement() { sqlite3_finalize(statement_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    Statement& bind(int index, std::int64_t value) {
-        check(sqlite3_bind_int64(statement_, index, value));
-        return *this;
-    }
-    Statement& bind(int index, const std::string& value) {
-        check(sqlite3_bind_text(statement_, index, value.data(), static_cast<int>(value.size()),
-                                SQLITE_TRANSIENT));
-        return *this;
-    }
-    Statement& bind(int index, const std::vector<unsigned char>& value) {
-        check(sqlite3_bind_blob(statement_, index, value.data(), static_cast<int>(value.size()),
-                                SQLITE_TRANSIENT));
-        return *this;
-    }
-    // True while there is a row; false when done.
-    bool step() {
-        const int result = sqlite3_step(statement_);
-        if (result == SQLITE_ROW) {
-            return true;
-        }
-        if (result == SQLITE_DONE) {
-            return false;
-        }
-        throw StoreError(std::string("sqlite step: ") + sqlite3_errmsg(db_));
-    }
-    std::int64_t integer(int column) { return sqlite3_column_int64(statement_, column); }
-    std::string text(int column) {
-        const unsigned char* value = sqlite3_column_text(statement_, column);
-        return value == nullptr ? std::string()
-                                : std::string(reinterpret_cast<const char*>(value),
-                                              static_cast<std::size_t>(
-                                                  sqlite3_column_bytes(statement_, column)));
-    }
-    std::vector<unsigned char> blob(int column) {
-        const auto* value = static_cast<const unsigned char*>(sqlite3_column_blob(statement_, column));
-        const int size = sqlite3_column_bytes(statement_, column);
-        return value == nullptr ? std::vector<unsigned char>()
-                                : std::vector<unsigned char>(value, value + size);
-    }
-    sqlite3_stmt* get() { return statement_; }
-
-  private:
-    void check(int result) {
-        if (result != SQLITE_OK) {
-            throw StoreError(std::string("sqlite bind: ") + sqlite3_errmsg(db_));
-        }
-    }
-    sqlite3* db_;
-    sqlite3_stmt* statement_ = nullptr;
-};
-
-// BEGIN IMMEDIATE ... COMMIT, rolled back when left by an exception.
-class Transaction {
-  public:
-    explicit Transaction(sqlite3* db) : db_(db) { run("BEGIN IMMEDIATE"); }
-    ~Transaction() {
-        if (!done_) {
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        }
-    }
-    void commit() {
-        run("COMMIT");
-        done_ = true;
-    }
-
-  private:
-    void run(const char* sql) {
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-            throw StoreError(std::string("sqlite ") + sql + ": " + sqlite3_errmsg(db_));
-        }
-    }
-    sqlite3* db_;
-    bool done_ = false;
-};
-
-std::string hex64(std::uint64_t value) {
-    static const char digits[] = "0123456789abcdef";
-    std::string text(16, '0');
-    for (int i = 15; i >= 0; --i) {
-        text[static_cast<std::size_t>(i)] = digits[value & 15];
-        value >>= 4;
-    }
-    return text;
-}
+using sqlite::Statement;
+using sqlite::Transaction;
 
 class SqliteStore : public Store {
   public:
@@ -171,7 +77,8 @@ class SqliteStore : public Store {
         for (int i = 0; i < (in_memory ? 0 : kReaders); ++i) {
             auto reader = std::make_unique<Reader>();
             if (sqlite3_open_v2(path.c_str(), &reader->db,
-                                SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+                                SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX,
+                                nullptr) != SQLITE_OK) {
                 const std::string why = sqlite3_errmsg(reader->db);
                 sqlite3_close(reader->db);
                 throw StoreError("cannot open the database " + path + " to read: " + why);
@@ -225,7 +132,7 @@ class SqliteStore : public Store {
                 .bind(2, run.stage)
                 .bind(3, run.time_tenths)
                 .bind(4, run.passes)
-                .bind(5, hex64(run.stage_hash))
+                .bind(5, stage_hash_text(run.stage_hash))
                 .bind(6, run.rules_version)
                 .bind(7, run.replay)
                 .bind(8, run.submitted_ms)
@@ -244,7 +151,10 @@ class SqliteStore : public Store {
                            "INSERT INTO bests (stage, player_id, time_tenths, run_id)"
                            " VALUES (?, ?, ?, ?) ON CONFLICT (stage, player_id) DO UPDATE"
                            " SET time_tenths = excluded.time_tenths, run_id = excluded.run_id");
-            best.bind(1, run.stage).bind(2, run.player_id).bind(3, run.time_tenths).bind(4, placement.run_id);
+            best.bind(1, run.stage)
+                .bind(2, run.player_id)
+                .bind(3, run.time_tenths)
+                .bind(4, placement.run_id);
             best.step();
             count_time(run.stage, run.time_tenths, +1);
             if (old.exists) {
@@ -261,15 +171,17 @@ class SqliteStore : public Store {
         ReaderLease reader = lend_reader();
         std::vector<BoardEntry> entries;
         const int first_rank = offset + 1;
-        Statement select(reader.db, (std::string(kBoardColumns) +
-                               " WHERE b.stage = ? ORDER BY b.time_tenths, b.run_id LIMIT ? OFFSET ?")
-                                  .c_str());
+        Statement select(reader.db,
+                         (std::string(kBoardColumns) +
+                          " WHERE b.stage = ? ORDER BY b.time_tenths, b.run_id LIMIT ? OFFSET ?")
+                             .c_str());
         select.bind(1, stage).bind(2, limit).bind(3, offset);
         read_entries(select, first_rank, +1, entries);
         return entries;
     }
 
-    std::vector<BoardEntry> neighbours(int stage, std::int64_t player_id, int n, int& rank) override {
+    std::vector<BoardEntry> neighbours(int stage, std::int64_t player_id, int n,
+                                       int& rank) override {
         ReaderLease reader = lend_reader();
         // One snapshot for the rank and both sides of it.
         ReadTransaction snapshot(reader.db);
@@ -282,16 +194,16 @@ class SqliteStore : public Store {
         const Best mine = best_of(reader.db, stage, player_id);
         // Found from the player's own place in the index, whatever the rank.
         Statement above(reader.db, (std::string(kBoardColumns) +
-                              " WHERE b.stage = ? AND (b.time_tenths, b.run_id) < (?, ?)"
-                              " ORDER BY b.time_tenths DESC, b.run_id DESC LIMIT ?")
-                                 .c_str());
+                                    " WHERE b.stage = ? AND (b.time_tenths, b.run_id) < (?, ?)"
+                                    " ORDER BY b.time_tenths DESC, b.run_id DESC LIMIT ?")
+                                       .c_str());
         above.bind(1, stage).bind(2, mine.time_tenths).bind(3, mine.run_id).bind(4, n);
         read_entries(above, rank - 1, -1, entries);
         std::reverse(entries.begin(), entries.end());
         Statement below(reader.db, (std::string(kBoardColumns) +
-                              " WHERE b.stage = ? AND (b.time_tenths, b.run_id) >= (?, ?)"
-                              " ORDER BY b.time_tenths, b.run_id LIMIT ?")
-                                 .c_str());
+                                    " WHERE b.stage = ? AND (b.time_tenths, b.run_id) >= (?, ?)"
+                                    " ORDER BY b.time_tenths, b.run_id LIMIT ?")
+                                       .c_str());
         below.bind(1, stage).bind(2, mine.time_tenths).bind(3, mine.run_id).bind(4, n + 1);
         read_entries(below, rank, +1, entries);
         return entries;
@@ -308,7 +220,8 @@ class SqliteStore : public Store {
 
     int board_size(int stage) override {
         ReaderLease reader = lend_reader();
-        Statement count(reader.db, "SELECT COALESCE(SUM(players), 0) FROM time_counts WHERE stage = ?");
+        Statement count(reader.db,
+                        "SELECT COALESCE(SUM(players), 0) FROM time_counts WHERE stage = ?");
         count.bind(1, stage);
         count.step();
         return static_cast<int>(count.integer(0));
@@ -437,7 +350,8 @@ class SqliteStore : public Store {
         count.step();
     }
     // Rows of kBoardColumns with ranks from `rank`, counting by `step`.
-    static void read_entries(Statement& select, int rank, int step, std::vector<BoardEntry>& entries) {
+    static void read_entries(Statement& select, int rank, int step,
+                             std::vector<BoardEntry>& entries) {
         while (select.step()) {
             BoardEntry entry;
             entry.rank = rank;

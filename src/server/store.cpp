@@ -3,6 +3,16 @@
 #include "server/postgres_store.h"
 #include "server/sqlite_store.h"
 
+std::string stage_hash_text(std::uint64_t hash) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text(16, '0');
+    for (int i = 15; i >= 0; --i) {
+        text[static_cast<std::size_t>(i)] = digits[hash & 15];
+        hash >>= 4;
+    }
+    return text;
+}
+
 std::unique_ptr<Store> open_store(const std::string& database, int connections) {
     const std::string sqlite_prefix = "sqlite:";
     if (database.compare(0, sqlite_prefix.size(), sqlite_prefix) == 0) {
@@ -15,7 +25,8 @@ std::unique_ptr<Store> open_store(const std::string& database, int connections) 
     if (database == "postgresql:") {
         return open_postgres_store("", connections);
     }
-    if (database.compare(0, 13, "postgresql://") == 0 || database.compare(0, 11, "postgres://") == 0) {
+    if (database.compare(0, 13, "postgresql://") == 0 ||
+        database.compare(0, 11, "postgres://") == 0) {
         return open_postgres_store(database, connections);
     }
     throw StoreError("unknown database \"" + database +

@@ -64,6 +64,9 @@ struct StoredRun {
     std::vector<unsigned char> replay;
 };
 
+// A stage file's hash as both stores keep it: 16 lower-case hexadecimal digits.
+std::string stage_hash_text(std::uint64_t hash);
+
 class Store {
   public:
     virtual ~Store() = default;
