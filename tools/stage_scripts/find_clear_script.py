@@ -11,11 +11,24 @@ tries again, and only then accepts the hit. Run it after changing a stage:
 """
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
 
-COUNTDOWN_PASSES = 181
+
+def countdown_passes():
+    """The countdown's length, read from the game's own source so it is written once."""
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'src',
+                          'screens', 'screens.h')
+    with open(header) as source:
+        match = re.search(r'kCountdownPasses\s*=\s*(\d+)', source.read())
+    if not match:
+        sys.exit(f'no kCountdownPasses in {header}')
+    return int(match.group(1))
+
+
+COUNTDOWN_PASSES = countdown_passes()
 # Moves tried before a failure, in this order: (key, frames held, held or let go).
 MOVES = [
     [('Z', 18, True)],
