@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "server/board_page.h"
-#include "server/player_name.h"
+#include "records/player_name.h"
 #include "server/tokens.h"
 
 using nlohmann::json;
