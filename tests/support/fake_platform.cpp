@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/common/typed_text.h"
+
 namespace fake_platform {
 namespace {
 
@@ -20,6 +22,8 @@ unsigned char key_map[256];
 bool key_map_set = false;
 Volumes volumes;
 WindowChoice window_choice;
+TypedText typed;
+bool composing = false;
 
 void record(const char* name, std::vector<double> numbers, std::string text = "") {
     call_log.push_back(Call{name, std::move(numbers), std::move(text)});
@@ -54,6 +58,20 @@ void reset() {
     key_map_set = false;
     volumes = Volumes{};
     window_choice = WindowChoice{};
+    typed.set_on(false);
+    composing = false;
+}
+
+void type_text(const char* text) {
+    typed.add(text);
+}
+
+void set_composing(bool now) {
+    composing = now;
+}
+
+bool text_input_on() {
+    return typed.on();
 }
 
 const Volumes& sound_volumes() {
@@ -264,4 +282,14 @@ void SetWindowChoice(int scale, int fullscreen) {
 }
 int ReadPadBits(int number) {
     return number == 1 ? fake_platform::pad_bits : 0;
+}
+void SetTextInput(int on) {
+    fake_platform::typed.set_on(on != 0);
+    record("SetTextInput", {double(on)});
+}
+int TakeTypedText(char* buffer, int size) {
+    return fake_platform::typed.take(buffer, size);
+}
+int IsComposingText() {
+    return fake_platform::composing ? 1 : 0;
 }
