@@ -156,6 +156,10 @@ BoardApi::BoardApi(Store& store, const BoardStages& stages, const BoardLimits& l
       player_limiter_(limits.players_per_hour, 3600.0 / std::max(1e-9, limits.players_per_hour)),
       run_limiter_(limits.runs_per_minute, 60.0 / std::max(1e-9, limits.runs_per_minute)) {}
 
+bool is_board_path(const std::string& path) {
+    return path == "/" || path == "/healthz" || path.compare(0, 5, "/api/") == 0;
+}
+
 ApiAnswer BoardApi::handle(const ApiRequest& request) {
     const std::string& path = request.path;
     const std::string& method = request.method;

@@ -49,6 +49,10 @@ struct BoardStages {
 // Loads stage/stage1..3.csv from the data folder; false names the first that is missing.
 bool load_board_stages(BoardStages& stages, std::string& missing);
 
+// Whether a path is the board's own (its page, its health check, its API); with a site
+// served, every other path is a file of the page.
+bool is_board_path(const std::string& path);
+
 // The largest body a call takes: any replay, or a little JSON.
 std::size_t largest_body(const std::string& method, const std::string& path);
 
