@@ -1,7 +1,7 @@
 // noruporan-server as a program, over loopback: a player and a run as a user makes them with
 // curl, bodies refused before they are sent, limits with Retry-After, idle connections
-// dropped, a stop that finishes the request under way, runs that survive SIGKILL, and two
-// servers on one PostgreSQL database.
+// dropped, a stop that finishes the request under way, runs that survive SIGKILL, two
+// servers on one PostgreSQL database, and the browser page's files served with --site.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
