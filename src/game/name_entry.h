@@ -34,6 +34,9 @@ struct NameEntry {
     // The rule the name broke when the player tried to add to it or confirm it, shown until
     // the name changes.
     NameProblem problem = NameProblem::None;
+    // The player last used the arrows or the pad: Z and X work the grid even on a keyboard
+    // that also types them. Typing anything else turns it off.
+    bool on_grid = false;
     int page = KanaPage;
     int row = 0;          // the grid's row; the last row holds the commands
     int column = 0;       // the cell in the row; on the command row, the command

@@ -256,18 +256,31 @@ void step_name_entry(GameState& game) {
         return;
     }
     const bool composing = IsComposingText() != 0;
-    if (typed_length > 0 || composing) {
+    if (composing) {
+        // An input method's keys are its own, the arrows and Enter included.
+        menu.decide_latch = control_held(kDecide, game.pad) ? 1 : menu.decide_latch;
+        entry.delete_latch = delete_held ? 1 : entry.delete_latch;
+        entry.confirm_latch = confirm_held ? 1 : entry.confirm_latch;
+        draw_name_entry(game);
+        return;
+    }
+    // The arrows and the pad mean the grid: from then on Z and X pick and delete, and the
+    // letter they also type is dropped, until the player types anything else.
+    if (control_held(kUp, game.pad) || control_held(kDown, game.pad) ||
+        control_held(kLeft, game.pad) || control_held(kRight, game.pad) ||
+        (game.pad & (PadBit::Button1 | PadBit::Button2)) != 0) {
+        entry.on_grid = true;
+    }
+    const bool grid_key_pressed = fresh_press(menu.decide_latch, kDecide, game.pad) ||
+                                  (delete_held && entry.delete_latch == 0);
+    if (typed_length > 0 && !(entry.on_grid && grid_key_pressed)) {
+        entry.on_grid = false;
         add_typed_text(entry, typed, typed_length);
         // The keys that typed the text are the text's: a Z, an X or the Enter that committed
         // an input method's word does nothing more until let go.
         menu.decide_latch = control_held(kDecide, game.pad) ? 1 : menu.decide_latch;
         entry.delete_latch = delete_held ? 1 : entry.delete_latch;
         entry.confirm_latch = confirm_held ? 1 : entry.confirm_latch;
-        if (composing) {
-            // The arrows move inside the input method's word.
-            draw_name_entry(game);
-            return;
-        }
     }
 
     step_cursor(game);

@@ -127,6 +127,27 @@ TEST_F(NameScreen, TypedTextIsTheNameAndItsKeysPickNothing) {
     EXPECT_EQ(name(), "Zoe");
 }
 
+TEST_F(NameScreen, AfterTheArrowsZAndXWorkTheGridThoughTheyTypeToo) {
+    // A keyboard types "z" with every press of Z. Once the arrows were used, Z picks.
+    press({{Key::Right}});
+    fake_platform::type_text("z");
+    press({{Key::Z}});
+    EXPECT_EQ(name(), "い");
+    fake_platform::type_text("x");
+    press({{Key::X}});
+    EXPECT_EQ(name(), "");
+    // Typing something else is typing again: Z types.
+    type("a");
+    fake_platform::type_text("z");
+    press({{Key::Z}});
+    EXPECT_EQ(name(), "az");
+    // The pad means the grid as well.
+    press({{}, PadBit::Button1});
+    fake_platform::type_text("z");
+    press({{Key::Z}});
+    EXPECT_EQ(name(), "azいい");
+}
+
 TEST_F(NameScreen, ANameThatBreaksTheRulesIsNotSentAndSaysWhy) {
     const Texts& texts = texts_of(game.language);
     // Too long is told as the seventeenth character is typed; the others when the name is
