@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    api.set_watch_links(site.is_open());
     HttpServer server(api, settings, stderr, site.is_open() ? &site : nullptr);
     std::string error;
     if (!server.start(error)) {

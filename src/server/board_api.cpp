@@ -360,6 +360,6 @@ ApiAnswer BoardApi::page() {
     }
     ApiAnswer answer;
     answer.content_type = "text/html; charset=utf-8";
-    answer.body = board_page_html(boards);
+    answer.body = board_page_html(boards, watch_links_);
     return answer;
 }

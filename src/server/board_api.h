@@ -63,6 +63,8 @@ class BoardApi {
              std::function<std::int64_t()> now_ms);
 
     ApiAnswer handle(const ApiRequest& request);
+    // The browser page is served beside the board: the board page links each run to it.
+    void set_watch_links(bool on) { watch_links_ = on; }
 
   private:
     ApiAnswer create_player(const ApiRequest& request);
@@ -78,6 +80,7 @@ class BoardApi {
     std::function<std::int64_t()> now_ms_;
     RateLimiter player_limiter_;
     RateLimiter run_limiter_;
+    bool watch_links_ = false;
 };
 
 // "{"error": message}" with a status.

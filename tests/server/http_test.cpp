@@ -77,6 +77,8 @@ TEST_F(Http, APlayerAndARunMadeAsAUserWouldShowOnTheBoardAndInTheLog) {
     answer = request(server.port(), "GET", "/");
     EXPECT_EQ(answer.status, 200);
     EXPECT_NE(answer.body.find("<td>Ann</td><td class=\"time\">0:29.3</td>"), std::string::npos);
+    // No page served: nothing to watch a run in.
+    EXPECT_EQ(answer.body.find("?watch="), std::string::npos);
     answer = request(server.port(), "GET", "/api/v1/boards/1?limit=500");
     EXPECT_EQ(answer.status, 400);
     EXPECT_TRUE(json::parse(answer.body).contains("error"));
@@ -362,10 +364,17 @@ TEST_F(Site, ThePagesFilesAreServedWithTheirTypesBesideTheBoard) {
         EXPECT_EQ(answer.status, 405) << method;
         EXPECT_EQ(answer.headers["allow"], "GET, HEAD") << method;
     }
-    // The board's own paths stay the board's.
+    // The board's own paths stay the board's, and its runs link to the page playing them.
+    const std::string token = new_player(server.port(), "Ann");
+    const HttpAnswer run = request(server.port(), "POST", "/api/v1/runs", shipped("stage1.replay"),
+                                   bearer(token));
+    ASSERT_EQ(run.status, 201) << run.body;
+    const std::string id = std::to_string(json::parse(run.body)["run"].get<long long>());
     HttpAnswer board = request(server.port(), "GET", "/");
     EXPECT_EQ(board.status, 200);
-    EXPECT_NE(board.body.find("<h1>"), std::string::npos) << board.body;
+    EXPECT_NE(board.body.find("<a href=\"/index.html?watch=" + id + "\">watch</a>"),
+              std::string::npos)
+        << board.body;
     EXPECT_EQ(request(server.port(), "GET", "/healthz").status, 200);
     EXPECT_EQ(request(server.port(), "GET", "/api/v1/stages").status, 200);
     EXPECT_EQ(request(server.port(), "GET", "/api/v1/index.html").status, 404);
