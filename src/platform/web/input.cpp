@@ -44,7 +44,6 @@ bool scripted = false;
 bool scripted_keys[256];
 int scripted_pad = 0;
 TypedText typed;
-bool composing = false;
 
 int scaled_axis(double value) {
     const double clamped = value < -1.0 ? -1.0 : (value > 1.0 ? 1.0 : value);
@@ -125,14 +124,9 @@ EM_JS(void, js_set_text_input, (int on), {
 });
 // clang-format on
 
-// Called by the page with the characters a key or an input method typed, and with the state
-// of a composition (1 while one goes on, 0 when it ends).
+// Called by the page with the character a key typed.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_typed_text(const char* text) {
     typed.add(text);
-}
-
-extern "C" EMSCRIPTEN_KEEPALIVE void web_composing(int now) {
-    composing = typed.on() && now != 0;
 }
 
 void SetScriptedText(const char* text) {
@@ -141,7 +135,6 @@ void SetScriptedText(const char* text) {
 
 void SetTextInput(int on) {
     typed.set_on(on != 0);
-    composing = false;
     js_set_text_input(on);
 }
 
@@ -150,5 +143,7 @@ int TakeTypedText(char* buffer, int size) {
 }
 
 int IsComposingText() {
-    return composing ? 1 : 0;
+    // The page takes the characters of single keys; an input method's words need a text
+    // field the page does not have, so nothing is ever being composed here.
+    return 0;
 }
