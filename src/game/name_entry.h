@@ -38,10 +38,10 @@ struct NameEntry {
     // that also types them. Typing anything else turns it off.
     bool on_grid = false;
     int page = KanaPage;
-    int row = 0;          // the grid's row; the last row holds the commands
-    int column = 0;       // the cell in the row; on the command row, the command
-    int row_step = 0;     // press counter of up and down
-    int column_step = 0;  // press counter of left and right
+    int row = 0;            // the grid's row; the last row holds the commands
+    int column = 0;         // the cell in the row; on the command row, the command
+    int row_step = 0;       // press counter of up and down
+    int column_step = 0;    // press counter of left and right
     int delete_latch = 0;   // cancel and Backspace
     int confirm_latch = 0;  // Enter
     Scene return_to = Scene::Title;

@@ -16,8 +16,14 @@ namespace {
 constexpr int kBackspaceKey = 14;
 constexpr int kEnterKey = 28;
 
-enum Command { KanaCommand, KatakanaCommand, LetterCommand, SpaceCommand, DeleteCommand,
-               ConfirmCommand };
+enum Command {
+    KanaCommand,
+    KatakanaCommand,
+    LetterCommand,
+    SpaceCommand,
+    DeleteCommand,
+    ConfirmCommand
+};
 static_assert(ConfirmCommand + 1 == kNameCommands, "one text for every command");
 
 constexpr int kCommandRow = kGridRows;
@@ -70,8 +76,7 @@ void add_typed_text(NameEntry& entry, const char* text, int length) {
             ++at;
             continue;
         }
-        if (!is_control_character(code_point) &&
-            !add_character(entry, text + at, character)) {
+        if (!is_control_character(code_point) && !add_character(entry, text + at, character)) {
             return;
         }
         at += static_cast<std::size_t>(character);
@@ -178,8 +183,7 @@ void draw_name_entry(const GameState& game) {
         PrintTextWithFont(kNameX, kNameY, assets.white, assets.font_menu, "%s", entry.name);
     }
     // The line is as long as the widest name the board takes.
-    DrawSegment(kNameX, kNameY + 24, kNameX + kLongestPlayerName * 20, kNameY + 24,
-                assets.white);
+    DrawSegment(kNameX, kNameY + 24, kNameX + kLongestPlayerName * 20, kNameY + 24, assets.white);
     PrintText(kNameX + kLongestPlayerName * 20 + 12, kNameY + 4, assets.white, "%d/%d",
               count_name_characters(entry.name, static_cast<std::size_t>(entry.length)),
               kLongestPlayerName);
@@ -188,8 +192,8 @@ void draw_name_entry(const GameState& game) {
         for (int column = 0; column < kGridColumns; ++column) {
             const char* cell = grid_cell(entry.page, row, column);
             if (cell[0] != '\0') {
-                PrintTextWithFont(cell_x(column), kGridY + kCellHeight * row,
-                                  assets.white, assets.font_menu, "%s", cell);
+                PrintTextWithFont(cell_x(column), kGridY + kCellHeight * row, assets.white,
+                                  assets.font_menu, "%s", cell);
             }
         }
     }

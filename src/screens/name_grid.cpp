@@ -48,7 +48,8 @@ const char* grid_cell(int page, int row, int column) {
     if (row < 0 || row >= kGridRows || column < 0 || column >= kGridColumns) {
         return "";
     }
-    const char* const* cells = page == KatakanaPage ? kKatakana : page == LetterPage ? kLetters
-                                                                                     : kKana;
+    const char* const* cells = page == KatakanaPage ? kKatakana
+                               : page == LetterPage ? kLetters
+                                                    : kKana;
     return cells[row * kGridColumns + column];
 }

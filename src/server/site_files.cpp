@@ -122,8 +122,8 @@ SiteAnswer SiteFiles::find(const std::string& method, const std::string& path) c
     // so that neither a link nor a folder renamed meanwhile leads outside it.
     int at = folder_;
     for (std::size_t i = 0; i + 1 < names.size(); ++i) {
-        const int next = openat(at, names[i].c_str(),
-                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int next =
+            openat(at, names[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (at != folder_) {
             close(at);
         }
@@ -132,8 +132,8 @@ SiteAnswer SiteFiles::find(const std::string& method, const std::string& path) c
         }
         at = next;
     }
-    const int file = openat(at, names.back().c_str(),
-                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int file =
+        openat(at, names.back().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (at != folder_) {
         close(at);
     }

@@ -16,7 +16,7 @@ struct SiteAnswer {
     std::string content_type;  // with a file
     int descriptor = -1;       // with status 200: the caller sends it and closes it
     std::int64_t size = 0;
-    std::string error;         // without a file: why, for the JSON error body
+    std::string error;  // without a file: why, for the JSON error body
 };
 
 class SiteFiles {

@@ -1,10 +1,11 @@
 // Typed text: kept only while the game asks for it, handed over whole characters at a time
 // however small the caller's buffer, and taken once.
+#include "platform/common/typed_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/common/typed_text.h"
 #include "platform/platform.h"
 #include "platform/platform_headless.h"
 #include "platform_test_support.h"

@@ -1,10 +1,10 @@
 // The name rules the game checks before sending a name: each refusal names its own reason,
 // because the name screen shows a different line for each.
+#include "records/player_name.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "records/player_name.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 // The name screen on the recording platform: a name made on the grid and by typing, the
 // rules checked before anything is sent, and the caller's refusal shown.
+#include "screens/name_entry.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "game/scene.h"
 #include "screen_fixture.h"
-#include "screens/name_entry.h"
 #include "screens/name_grid.h"
 
 namespace {
