@@ -35,4 +35,4 @@ target_link_options(noruporan_web PRIVATE
   "SHELL:--preload-file ${NORUPORAN_WEB_ASSETS}/sound@/game/sound"
   "SHELL:--preload-file ${NORUPORAN_WEB_ASSETS}/stage@/game/stage"
   -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -sMINIFY_HTML=0
-  "-sEXPORTED_RUNTIME_METHODS=['ccall']")
+  "-sEXPORTED_RUNTIME_METHODS=['ccall','HEAPU8']")

@@ -1,6 +1,6 @@
 # The browser version's tests: its plain parts natively, and the page itself in headless
 # Chromium against the headless runner, when Chromium is installed (./test then builds the
-# page with scripts/web_build.sh first).
+# page with scripts/web_build.sh first), also as the server serves it, watching a run.
 
 add_executable(test_web_parts
   ${CMAKE_CURRENT_SOURCE_DIR}/web/web_parts_test.cpp
@@ -23,4 +23,15 @@ if(CHROMIUM_PROGRAM AND PYTHON3_PROGRAM)
   # Chromium and the runner take minutes on a busy machine; nothing here depends on speed
   # (the page runs its passes in virtual time), so it runs beside the other tests.
   set_tests_properties(web.browser_matches_runner PROPERTIES TIMEOUT 3000)
+  # A run from the board watched in the page that the server itself serves.
+  if(NORUPORAN_SERVER)
+    add_test(NAME web.watch_a_board_run
+      COMMAND ${PYTHON3_PROGRAM} ${CMAKE_CURRENT_SOURCE_DIR}/web/watch_test.py
+              --server $<TARGET_FILE:noruporan-server> --sim $<TARGET_FILE:noruporan-sim>
+              --run ${RUN_DIR} --site ${CMAKE_SOURCE_DIR}/build-web/site
+              --stages ${CMAKE_CURRENT_SOURCE_DIR}/scenario/stages
+              --replays ${CMAKE_CURRENT_SOURCE_DIR}/replays
+              --work ${CMAKE_BINARY_DIR}/web_watch)
+    set_tests_properties(web.watch_a_board_run PROPERTIES TIMEOUT 3000)
+  endif()
 endif()

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frame/frame_loop.h"
 #include "game/game_state.h"
@@ -17,7 +18,11 @@
 #include "platform/web/web_backend.h"
 #include "records/records.h"
 #include "records/settings.h"
+#include "game/bindings.h"
+#include "run/replay.h"
 #include "run/replay_file.h"
+#include "run/stage_start.h"
+#include "screens/run_replays.h"
 #include "script/scripted_passes.h"
 
 // clang-format off
@@ -63,6 +68,15 @@ struct SaveFile {
 };
 constexpr int kSaveFileCount = 3 + STAGE_COUNT;
 
+// Another player's run from the board, played from the countdown on the usual screens with
+// its own inputs and none of the player's (index.html?watch=RUN).
+struct Watch {
+    std::vector<unsigned char> bytes;  // the replay as fetched
+    Replay replay;
+    int run_passes = 0;  // Run passes played so far
+    ScriptStep input;    // what the coming pass holds
+};
+
 struct Page {
     std::unique_ptr<GameState> game = std::make_unique<GameState>();
     FrameClock clock;
@@ -72,6 +86,7 @@ struct Page {
     ParsedScript script;
     ScriptCursor cursor{script.steps};
     std::string save_file_names;  // one a line, for the page's tests
+    std::unique_ptr<Watch> watch;
 };
 
 Page* page = nullptr;
@@ -116,15 +131,48 @@ void store_saved_files() {
     }
 }
 
-// Runs one pass, with the script step's input held when there is one, and keeps what it
-// saved; false once the game has ended.
-bool one_pass(const ScriptStep* step) {
+// The watched run's input for the coming pass: nothing through the countdown, then the
+// recorded keys and pad bits of each Run pass, then nothing again.
+const ScriptStep& watched_input(Watch& watch, const GameState& game) {
+    ScriptStep& input = watch.input;
+    input.keys.fill(false);
+    input.pad = 0;
+    if (game.scene == Scene::Run && watch.run_passes < watch.replay.header.passes) {
+        const RunInput& recorded = watch.replay.inputs[watch.run_passes++];
+        for (std::uint8_t bit : {RunKey::Left, RunKey::Right, RunKey::Jump, RunKey::Charge,
+                                 RunKey::Pause}) {
+            if ((recorded.keys & bit) != 0) {
+                input.keys[scan_code_of_run_key(bit)] = true;
+            }
+        }
+        input.pad = static_cast<int>(recorded.pad);
+    }
+    return input;
+}
+
+// Runs one pass, with the script step's input held when there is one (and its text typed
+// before its first pass), and keeps what it saved; false once the game has ended.
+bool one_pass(const ScriptStep* step, bool first_of_step = false) {
     PassHooks game_alone;
+    GameState& game = *page->game;
+    const bool counting_down = game.scene == Scene::Countdown;
+    if (page->watch) {
+        step = &watched_input(*page->watch, game);
+    }
     const PassEnd end = step != nullptr
-                            ? run_scripted_pass(*page->game, *step, game_alone, Presenting::Show)
-                            : run_pass(*page->game, game_alone, Presenting::Show);
+                            ? run_scripted_pass(game, *step, game_alone, Presenting::Show,
+                                                first_of_step)
+                            : run_pass(game, game_alone, Presenting::Show);
     ++page->passes;
-    store_saved_files();
+    if (page->watch) {
+        // The run starts exactly where its player's did, whatever the countdown left.
+        if (counting_down && game.scene == Scene::Run) {
+            game.play = page->watch->replay.header.start;
+        }
+        // Someone else's run is never kept as the player's own.
+    } else {
+        store_saved_files();
+    }
     if (end.ended) {
         page->ended = true;
         js_game_over();
@@ -152,12 +200,59 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_load_script(const char* text) {
     return page->script.error_line;
 }
 
-// Runs up to `count` more passes of the script; the passes actually run (fewer once the
-// script runs out or the game ends).
+// Room for a watched run's replay of `size` bytes, which the page copies in before
+// web_watch; null for a size no replay has.
+extern "C" EMSCRIPTEN_KEEPALIVE unsigned char* web_watch_buffer(int size) {
+    if (size <= 0 || static_cast<std::size_t>(size) > max_replay_bytes()) {
+        return nullptr;
+    }
+    page->watch = std::make_unique<Watch>();
+    page->watch->bytes.resize(static_cast<std::size_t>(size));
+    return page->watch->bytes.data();
+}
+
+// Starts the countdown of the replay in the watch buffer: 0, or 1 when it is not a replay
+// this game plays, 2 when it was played on another stage file than this page's.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_watch() {
+    if (!page->watch) {
+        return 1;
+    }
+    Watch& watch = *page->watch;
+    const ReplayCheck check = decode_replay(watch.bytes.data(), watch.bytes.size(), watch.replay);
+    std::uint64_t stage_hash = 0;
+    const int stage = watch.replay.header.stage;
+    if (check.error != ReplayError::None) {
+        page->watch.reset();
+        return 1;
+    }
+    if (!hash_stage_file(stage, stage_hash) || stage_hash != watch.replay.header.stage_hash) {
+        page->watch.reset();
+        return 2;
+    }
+    GameState& game = *page->game;
+    // The run's keys as it recorded them, whatever this player chose; kept only in memory.
+    restore_default_controls(game.options);
+    build_key_map(game.options, game.key_map);
+    SetKeyMap(game.key_map);
+    game.menu.selected_stage = stage;
+    begin_stage(stage, game.tile_map, game.penguins);
+    prepare_run_replays(game);
+    HaltSound(game.assets.snd_title);
+    StartSound(game.assets.snd_stage, kSoundLoop);
+    game.scene = Scene::Countdown;
+    return 0;
+}
+
+// Runs up to `count` more passes of the script, or of the watched run; the passes actually
+// run (fewer once the script runs out or the game ends).
 extern "C" EMSCRIPTEN_KEEPALIVE int web_run_passes(int count) {
     int run = 0;
+    while (run < count && !page->ended && page->watch) {
+        one_pass(nullptr);
+        ++run;
+    }
     while (run < count && !page->ended && !page->cursor.done()) {
-        one_pass(&page->cursor.step());
+        one_pass(&page->cursor.step(), page->cursor.first_pass());
         page->cursor.advance();
         ++run;
     }

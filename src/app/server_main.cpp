@@ -13,6 +13,7 @@
 #include "server/http_server.h"
 #include "server/reverify.h"
 #include "server/server_options.h"
+#include "server/site_files.h"
 #include "server/store.h"
 
 namespace {
@@ -112,7 +113,16 @@ int main(int argc, char** argv) {
     settings.connections_per_address = command.connections_per_address;
     settings.idle_seconds = command.idle_seconds;
     settings.behind_proxy = command.behind_proxy;
-    HttpServer server(api, settings, stderr);
+    SiteFiles site;
+    if (!command.site.empty()) {
+        std::string why;
+        if (!site.open(command.site, why)) {
+            std::fprintf(stderr, "noruporan-server: %s\n", why.c_str());
+            return 1;
+        }
+    }
+    api.set_watch_links(site.is_open());
+    HttpServer server(api, settings, stderr, site.is_open() ? &site : nullptr);
     std::string error;
     if (!server.start(error)) {
         std::fprintf(stderr, "noruporan-server: %s\n", error.c_str());

@@ -3,6 +3,7 @@
 
 #include "game/assets.h"
 #include "game/input.h"
+#include "game/name_entry.h"
 #include "game/scene.h"
 #include "game/texts.h"
 #include "records/record_writer.h"
@@ -68,6 +69,8 @@ struct GameState {
     Options options;
     unsigned char key_map[256] = {};
     OptionsMenu options_menu;
+    // The name screen, for the board's player name.
+    NameEntry name_entry;
     // The joypad's own bits of this pass, before its buttons are turned into the player's.
     int physical_pad = 0;
     // The language every text is drawn in: the options' choice, else language_asked (the

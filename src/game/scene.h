@@ -13,10 +13,11 @@ enum class Scene : int {
     HowToPlay = 8,
     Pause = 9,
     Options = 10,  // the player's keys, pad, sound levels and window
+    NameEntry = 11,  // the player's name for the board
 };
 
 struct GameState;
 
-// Runs the step of the scene named by game.scene, and nothing else; a value outside 1..10
+// Runs the step of the scene named by game.scene, and nothing else; a value outside 1..11
 // runs no step.
 void step_scene(GameState& game);

@@ -39,6 +39,15 @@ const Texts kJapanese{
     "OFF",
     "日本語",
     "",
+    "なまえを いれてね",
+    {"かな", "カナ", "英数", "スペース", "けす", "けってい"},
+    "Z: えらぶ  X: けす  Enter: けってい",
+    "キーボードでも 入力できます",
+    "そうしんちゅう…",
+    {"", "その なまえは もう つかわれています", "なまえが ながすぎます",
+     "サーバーに つながりません"},
+    {"", "なまえが からっぽです", "つかえない もじが あります", "つかえない もじが あります",
+     "16もじまでです", "はじめと おわりに スペースは つかえません"},
 };
 
 const Texts kEnglish{
@@ -72,6 +81,15 @@ const Texts kEnglish{
     "OFF",
     "English",
     "_en",
+    "Enter your name",
+    {"かな", "カナ", "ABC", "Space", "Delete", "OK"},
+    "Z: pick  X: delete  Enter: done",
+    "You can type it on the keyboard too",
+    "Sending...",
+    {"", "That name is taken", "That name is too long", "Can't reach the server"},
+    {"", "The name is empty", "The name has a character that can't be used",
+     "The name has a character that can't be used", "16 characters at most",
+     "No space at the start or end"},
 };
 
 }  // namespace

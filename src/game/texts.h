@@ -7,6 +7,9 @@ enum class Language : int { Japanese = 0, English = 1 };
 // The rows of the options screen, in the order they stand.
 constexpr int kOptionRows = 21;
 
+// The commands under the name screen's grid: the three pages, a space, delete, confirm.
+constexpr int kNameCommands = 6;
+
 struct Texts {
     // Title menu, and the options key's hint in its corner.
     const char* play;
@@ -46,6 +49,16 @@ struct Texts {
     // The pictures with words: how-to-play pages and the stage-select backdrop, by the
     // suffix their files carry ("" or "_en").
     const char* picture_suffix;
+    // The name screen: heading, the command cells under the grid, the two hint lines, the
+    // line while the name is sent, the server's refusals by NameRefusal (the first unused)
+    // and the name's own faults by NameProblem (the first unused).
+    const char* name_title;
+    const char* name_commands[kNameCommands];
+    const char* name_keys_hint;
+    const char* name_keyboard_hint;
+    const char* name_sending;
+    const char* name_refusals[4];
+    const char* name_problems[6];
 };
 
 // The table of a language.

@@ -109,6 +109,18 @@ void SetKeyMap(const unsigned char* map);
 // 1 while the key with this scan code itself is held, whatever the key map says.
 int IsPhysicalKeyDown(int scan_code);
 
+// --- Typed text -------------------------------------------------------------------------
+
+// 1: the keys typed also become text, composed by the system's input method where there is
+// one, so a name can be typed in any script; 0 (the start): keys are only keys. Text typed
+// while off is dropped.
+void SetTextInput(int on);
+// Moves the UTF-8 text typed since the last call into buffer, ended with a zero byte: whole
+// characters only, at most size - 1 bytes (the rest is dropped). The bytes moved.
+int TakeTypedText(char* buffer, int size);
+// 1 while an input method holds text that is still being composed: its keys are its own.
+int IsComposingText();
+
 // --- Sound levels and the window --------------------------------------------------------
 
 // Levels 0..10 of the looping sounds (the music) and of the sounds played once (the

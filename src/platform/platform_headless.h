@@ -18,6 +18,10 @@ void PlatformUseHeadless();
 // the next call. keys_down may be null for "no key held".
 void SetScriptedInput(const bool* keys_down, int pad_bits);
 
+// Text typed before the next pass, as an input method would hand it over: taken by the next
+// TakeTypedText while text input is on, dropped while it is off. Null or "" types nothing.
+void SetScriptedText(const char* text);
+
 // Moves the sounds started and halted since the last call, by their load path, into the
 // two lists (replacing their contents), in call order.
 void TakeSoundLog(std::vector<std::string>& started, std::vector<std::string>& halted);

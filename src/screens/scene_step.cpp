@@ -1,6 +1,7 @@
 #include "game/scene.h"
 
 #include "game/game_state.h"
+#include "screens/name_entry.h"
 #include "screens/run_scene.h"
 #include "screens/screens.h"
 
@@ -35,6 +36,9 @@ void step_scene(GameState& game) {
             break;
         case Scene::Options:
             step_options(game);
+            break;
+        case Scene::NameEntry:
+            step_name_entry(game);
             break;
         default:
             // No transition produces another value; the pass simply shows black.

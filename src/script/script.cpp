@@ -92,6 +92,25 @@ std::vector<std::string> split_blanks(const std::string& line) {
     return words;
 }
 
+// The text of a TEXT= token: its bytes as they stand, but "%XX" (two hex digits) for any byte,
+// so that a blank, a control character or a '%' can be typed too.
+bool parse_typed_text(const std::string& token, std::string& text) {
+    text.clear();
+    for (std::size_t i = 0; i < token.size(); ++i) {
+        if (token[i] != '%') {
+            text += token[i];
+            continue;
+        }
+        long long value = 0;
+        if (token.size() - i < 3 || !parse_unsigned(token.substr(i + 1, 2), 16, value)) {
+            return false;
+        }
+        text += static_cast<char>(value);
+        i += 2;
+    }
+    return !text.empty();
+}
+
 // Fills step from the words of one line; an empty result means the line is valid.
 std::string parse_step(const std::vector<std::string>& words, ScriptStep& step) {
     long long count = 0;
@@ -111,6 +130,15 @@ std::string parse_step(const std::vector<std::string>& words, ScriptStep& step) 
                 return "bad joypad bits in " + quote_bytes(token) + " (decimal or 0x hexadecimal)";
             }
             pad_given = true;
+            continue;
+        }
+        if (token.compare(0, 5, "TEXT=") == 0) {
+            if (!step.text.empty()) {
+                return "TEXT= given twice";
+            }
+            if (!parse_typed_text(token.substr(5), step.text)) {
+                return "bad text in " + quote_bytes(token) + " (bytes, or %XX for any byte)";
+            }
             continue;
         }
         const int scan_code = scan_code_of_token(token);

@@ -1,5 +1,5 @@
 // Input scripts of the headless runner: lines of "COUNT [TOKEN ...]" that hold exactly the
-// named keys and joypad bits for COUNT passes.
+// named keys and joypad bits for COUNT passes, and may type text (TEXT=) before the first.
 #pragma once
 
 #include <array>
@@ -15,6 +15,7 @@ struct ScriptStep {
     int count = 0;                 // passes, at least 1
     std::array<bool, 256> keys{};  // held keys by scan code
     int pad = 0;                   // joypad-1 bits, 0 without a PAD= token
+    std::string text;              // typed before the step's first pass (TEXT=, %XX bytes)
 };
 
 // A parsed script, or the first line that is wrong and why.

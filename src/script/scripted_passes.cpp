@@ -28,7 +28,10 @@ class HeldInput : public PassHooks {
 }  // namespace
 
 PassEnd run_scripted_pass(GameState& game, const ScriptStep& step, PassHooks& hooks,
-                          Presenting presenting) {
+                          Presenting presenting, bool first_of_step) {
+    if (first_of_step && !step.text.empty()) {
+        SetScriptedText(step.text.c_str());
+    }
     HeldInput held(step, hooks);
     return run_pass(game, held, presenting);
 }
@@ -38,7 +41,7 @@ long long run_script_passes(GameState& game, ScriptCursor& cursor, PassHooks& ho
     long long run = 0;
     end = PassEnd{false, 0};
     while (!cursor.done() && !end.ended && (limit < 0 || run < limit)) {
-        end = run_scripted_pass(game, cursor.step(), hooks, presenting);
+        end = run_scripted_pass(game, cursor.step(), hooks, presenting, cursor.first_pass());
         cursor.advance();
         ++run;
     }

@@ -14,6 +14,8 @@ class ScriptCursor {
     explicit ScriptCursor(const std::vector<ScriptStep>& steps) : steps_(&steps) {}
     bool done() const { return step_ >= steps_->size(); }
     const ScriptStep& step() const { return (*steps_)[step_]; }
+    // The next pass is the first of its step: the one its text is typed before.
+    bool first_pass() const { return repeat_ == 0; }
     // One more pass of the current step has run.
     void advance() {
         if (++repeat_ == step().count) {
@@ -29,9 +31,10 @@ class ScriptCursor {
 };
 
 // One pass of the game with the step's keys and pad bits held, as the platform's scripted
-// input; the hooks are called as run_pass calls them.
+// input, and the step's text typed before it when first_of_step; the hooks are called as
+// run_pass calls them.
 PassEnd run_scripted_pass(GameState& game, const ScriptStep& step, PassHooks& hooks,
-                          Presenting presenting);
+                          Presenting presenting, bool first_of_step = false);
 
 // Runs passes of the script from the cursor until it runs out or the game ends; at most
 // `limit` passes when limit is not negative. The passes run.

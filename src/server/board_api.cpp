@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "server/board_page.h"
-#include "server/player_name.h"
+#include "records/player_name.h"
 #include "server/tokens.h"
 
 using nlohmann::json;
@@ -155,6 +155,10 @@ BoardApi::BoardApi(Store& store, const BoardStages& stages, const BoardLimits& l
       now_ms_(std::move(now_ms)),
       player_limiter_(limits.players_per_hour, 3600.0 / std::max(1e-9, limits.players_per_hour)),
       run_limiter_(limits.runs_per_minute, 60.0 / std::max(1e-9, limits.runs_per_minute)) {}
+
+bool is_board_path(const std::string& path) {
+    return path == "/" || path == "/healthz" || path.compare(0, 5, "/api/") == 0;
+}
 
 ApiAnswer BoardApi::handle(const ApiRequest& request) {
     const std::string& path = request.path;
@@ -356,6 +360,6 @@ ApiAnswer BoardApi::page() {
     }
     ApiAnswer answer;
     answer.content_type = "text/html; charset=utf-8";
-    answer.body = board_page_html(boards);
+    answer.body = board_page_html(boards, watch_links_);
     return answer;
 }

@@ -49,6 +49,10 @@ struct BoardStages {
 // Loads stage/stage1..3.csv from the data folder; false names the first that is missing.
 bool load_board_stages(BoardStages& stages, std::string& missing);
 
+// Whether a path is the board's own (its page, its health check, its API); with a site
+// served, every other path is a file of the page.
+bool is_board_path(const std::string& path);
+
 // The largest body a call takes: any replay, or a little JSON.
 std::size_t largest_body(const std::string& method, const std::string& path);
 
@@ -59,6 +63,8 @@ class BoardApi {
              std::function<std::int64_t()> now_ms);
 
     ApiAnswer handle(const ApiRequest& request);
+    // The browser page is served beside the board: the board page links each run to it.
+    void set_watch_links(bool on) { watch_links_ = on; }
 
   private:
     ApiAnswer create_player(const ApiRequest& request);
@@ -74,6 +80,7 @@ class BoardApi {
     std::function<std::int64_t()> now_ms_;
     RateLimiter player_limiter_;
     RateLimiter run_limiter_;
+    bool watch_links_ = false;
 };
 
 // "{"error": message}" with a status.

@@ -18,7 +18,8 @@ std::string escape_html(const std::string& text) {
     return out;
 }
 
-std::string board_page_html(const std::vector<std::vector<BoardEntry>>& boards) {
+std::string board_page_html(const std::vector<std::vector<BoardEntry>>& boards,
+                            bool watch_links) {
     std::string html =
         "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -36,13 +37,17 @@ std::string board_page_html(const std::vector<std::vector<BoardEntry>>& boards) 
             html += "<p>No runs yet.</p>\n";
             continue;
         }
-        html += "<table>\n<tr><th>Rank</th><th>Name</th><th>Time</th><th>Replay</th></tr>\n";
+        html += std::string("<table>\n<tr><th>Rank</th><th>Name</th><th>Time</th><th>Replay</th>") +
+                (watch_links ? "<th>Watch</th>" : "") + "</tr>\n";
         for (const BoardEntry& entry : boards[index]) {
             const std::string run = std::to_string(entry.run_id);
             html += "<tr><td>" + std::to_string(entry.rank) + "</td><td>" +
                     escape_html(entry.name) + "</td><td class=\"time\">" +
                     format_tenths(entry.time_tenths) + "</td><td><a href=\"/api/v1/runs/" + run +
-                    "/replay\">run " + run + "</a></td></tr>\n";
+                    "/replay\">run " + run + "</a></td>" +
+                    (watch_links ? "<td><a href=\"/index.html?watch=" + run + "\">watch</a></td>"
+                                 : "") +
+                    "</tr>\n";
         }
         html += "</table>\n";
     }

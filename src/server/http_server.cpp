@@ -53,6 +53,34 @@ MHD_Result send_answer(MHD_Connection* connection, RequestState& state, const Ap
     return queued;
 }
 
+// A file of the page: sent from its descriptor, which the response closes.
+MHD_Result send_site_file(MHD_Connection* connection, RequestState& state, SiteAnswer file) {
+    if (file.status != 200) {
+        ApiAnswer answer = error_answer(file.status, file.error);
+        if (file.status == 405) {
+            answer.allow = "GET, HEAD";
+        }
+        return send_answer(connection, state, answer);
+    }
+    MHD_Response* response =
+        MHD_create_response_from_fd64(static_cast<std::uint64_t>(file.size), file.descriptor);
+    if (response == nullptr) {
+        close(file.descriptor);
+        return MHD_NO;
+    }
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, file.content_type.c_str());
+    MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
+    // A new build of the page is seen at once; the browser still revalidates cheaply.
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-cache");
+    const MHD_Result queued = MHD_queue_response(connection, MHD_HTTP_OK, response);
+    MHD_destroy_response(response);
+    if (queued == MHD_YES) {
+        state.answered = true;
+        state.status = MHD_HTTP_OK;
+    }
+    return queued;
+}
+
 ApiAnswer too_large(std::size_t largest) {
     return error_answer(413, "the body is larger than this call takes (" +
                                  std::to_string(largest) + " bytes at most)");
@@ -159,6 +187,9 @@ MHD_Result on_request(void* context, MHD_Connection* connection, const char* url
     if (state->answered) {
         return MHD_YES;
     }
+    if (server.site() != nullptr && !is_board_path(state->path)) {
+        return send_site_file(connection, *state, server.site()->find(state->method, state->path));
+    }
     return send_answer(connection, *state, answer_request(server, connection, *state));
 }
 
@@ -194,8 +225,9 @@ std::string loggable(const std::string& text) {
     return out.size() > 300 ? out.substr(0, 300) + "..." : out;
 }
 
-HttpServer::HttpServer(BoardApi& api, const HttpSettings& settings, std::FILE* log)
-    : api_(api), settings_(settings), log_(log) {}
+HttpServer::HttpServer(BoardApi& api, const HttpSettings& settings, std::FILE* log,
+                       const SiteFiles* site)
+    : api_(api), settings_(settings), log_(log), site_(site) {}
 
 HttpServer::~HttpServer() {
     if (daemon_ != nullptr) {

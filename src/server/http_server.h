@@ -8,6 +8,7 @@
 #include <string>
 
 #include "server/board_api.h"
+#include "server/site_files.h"
 
 struct MHD_Daemon;
 
@@ -25,7 +26,9 @@ struct HttpSettings {
 
 class HttpServer {
   public:
-    HttpServer(BoardApi& api, const HttpSettings& settings, std::FILE* log);
+    // With a site, the paths that are not the board's are its files.
+    HttpServer(BoardApi& api, const HttpSettings& settings, std::FILE* log,
+               const SiteFiles* site = nullptr);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -40,6 +43,7 @@ class HttpServer {
 
     // For the request threads (libmicrohttpd's callbacks).
     BoardApi& api() { return api_; }
+    const SiteFiles* site() const { return site_; }
     std::FILE* log() { return log_; }
     std::atomic<int>& requests_under_way() { return under_way_; }
     bool behind_proxy() const { return settings_.behind_proxy; }
@@ -48,6 +52,7 @@ class HttpServer {
     BoardApi& api_;
     HttpSettings settings_;
     std::FILE* log_;
+    const SiteFiles* site_;
     MHD_Daemon* daemon_ = nullptr;
     int port_ = 0;
     std::atomic<int> under_way_{0};

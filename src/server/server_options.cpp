@@ -99,6 +99,11 @@ const ServerOption kOptions[] = {
          command.behind_proxy = true;
          return std::string();
      }},
+    {"--site", "DIR", "also serve the built browser page from DIR (build-web/site)",
+     [](ServerCommandLine& command, const std::string& value) {
+         command.site = value;
+         return std::string();
+     }},
     {"--idle-seconds", "N", "drop a connection idle or stalled this long (15)",
      [](ServerCommandLine& command, const std::string& value) {
          return whole_number("--idle-seconds", value, 1, 3600, command.idle_seconds);

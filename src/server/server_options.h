@@ -25,6 +25,7 @@ struct ServerCommandLine {
     int connection_limit = 512;
     int idle_seconds = 15;           // a connection idle this long is dropped
     bool behind_proxy = false;       // the client's address is the front's X-Real-IP
+    std::string site;                // empty: no page served, only the board
     std::string error;               // for Refuse
 };
 

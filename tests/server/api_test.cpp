@@ -14,7 +14,7 @@
 #include "scratch_folder.h"
 #include "server/board_api.h"
 #include "server/board_page.h"
-#include "server/player_name.h"
+#include "records/player_name.h"
 #include "server/reverify.h"
 #include "server/sqlite_store.h"
 #include "server/tokens.h"

@@ -1,7 +1,7 @@
 // noruporan-server as a program, over loopback: a player and a run as a user makes them with
 // curl, bodies refused before they are sent, limits with Retry-After, idle connections
-// dropped, a stop that finishes the request under way, runs that survive SIGKILL, and two
-// servers on one PostgreSQL database.
+// dropped, a stop that finishes the request under way, runs that survive SIGKILL, two
+// servers on one PostgreSQL database, and the browser page's files served with --site.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -13,13 +13,17 @@
 #include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <filesystem>
 #include <set>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 
 #include "platform/common/data_folder.h"
 #include "replay_variants.h"
 #include "scratch_folder.h"
 #include "server/server_options.h"
+#include "server/site_files.h"
 #include "server_process.h"
 
 using nlohmann::json;
@@ -29,6 +33,8 @@ using server_test::ServerProcess;
 using server_test::request;
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string shipped(const std::string& name) {
     std::ifstream in(std::string(REPLAY_FOLDER) + "/" + name, std::ios::binary);
@@ -72,6 +78,8 @@ TEST_F(Http, APlayerAndARunMadeAsAUserWouldShowOnTheBoardAndInTheLog) {
     answer = request(server.port(), "GET", "/");
     EXPECT_EQ(answer.status, 200);
     EXPECT_NE(answer.body.find("<td>Ann</td><td class=\"time\">0:29.3</td>"), std::string::npos);
+    // No page served: nothing to watch a run in.
+    EXPECT_EQ(answer.body.find("?watch="), std::string::npos);
     answer = request(server.port(), "GET", "/api/v1/boards/1?limit=500");
     EXPECT_EQ(answer.status, 400);
     EXPECT_TRUE(json::parse(answer.body).contains("error"));
@@ -383,6 +391,148 @@ TEST(HttpPostgres, TwoServersOnOneDatabaseKeepOneConsistentBoard) {
     SetDataFolder(nullptr);
 }
 
+// The page's folder for --site: a file of each kind the page has, and what must never be
+// sent: a file beside the folder, links out of it and inside it, a hidden file, a kind the
+// page has not, a file over the size bound and a pipe.
+class Site : public Http {
+  protected:
+    void SetUp() override {
+        const fs::path root = folder.path();
+        const fs::path site = root / "site";
+        fs::create_directories(site / "sub");
+        fs::create_directories(site / "sound");
+        fs::create_directories(root / "outside");
+        write(root / "secret.txt", "not for the page");
+        write(root / "outside" / "secret.txt", "not for the page either");
+        write(site / "index.html", "<!doctype html><title>page</title>");
+        write(site / "game.js", "var game = 1;");
+        write(site / "game.wasm", std::string("\0asm\1\0\0\0", 8));
+        write(site / "icon.png", "\x89PNG\r\n\x1a\n");
+        write(site / "sound" / "title.ogg", "OggS");
+        write(site / "sub" / "beep.wav", "RIFF");
+        write(site / ".hidden.txt", "hidden");
+        write(site / "notes.md", "# notes");
+        fs::create_symlink(root / "secret.txt", site / "out.txt");
+        fs::create_symlink("index.html", site / "inner.html");
+        fs::create_symlink(root / "outside", site / "away");
+        ASSERT_EQ(mkfifo((site / "pipe.txt").c_str(), 0600), 0);
+        std::ofstream big(site / "big.data", std::ios::binary);
+        big.seekp(kLargestSiteFile);
+        big.put('x');
+    }
+    static void write(const fs::path& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    std::string site() const { return folder.path() + "/site"; }
+};
+
+TEST_F(Site, ThePagesFilesAreServedWithTheirTypesBesideTheBoard) {
+    ServerProcess server(arguments({"--site", site()}));
+    ASSERT_NE(server.port(), 0);
+    const struct {
+        const char* path;
+        const char* type;
+        std::string body;
+    } cases[] = {
+        {"/index.html", "text/html; charset=utf-8", "<!doctype html><title>page</title>"},
+        {"/game.js", "text/javascript; charset=utf-8", "var game = 1;"},
+        {"/game.wasm", "application/wasm", std::string("\0asm\1\0\0\0", 8)},
+        {"/icon.png", "image/png", "\x89PNG\r\n\x1a\n"},
+        {"/sound/title.ogg", "audio/ogg", "OggS"},
+        {"/sub/beep.wav", "audio/wav", "RIFF"},
+    };
+    for (const auto& c : cases) {
+        HttpAnswer answer = request(server.port(), "GET", c.path);
+        EXPECT_EQ(answer.status, 200) << c.path;
+        EXPECT_EQ(answer.headers["content-type"], c.type) << c.path;
+        EXPECT_EQ(answer.headers["x-content-type-options"], "nosniff") << c.path;
+        EXPECT_TRUE(answer.body == c.body) << c.path;
+    }
+    // HEAD: the headers alone, with the file's length.
+    HttpAnswer head = request(server.port(), "HEAD", "/index.html");
+    EXPECT_EQ(head.status, 200);
+    EXPECT_EQ(head.headers["content-length"], "34");
+    EXPECT_EQ(head.body, "");
+    // Only read: anything else is refused with the methods that are taken.
+    for (const char* method : {"POST", "PUT", "DELETE"}) {
+        HttpAnswer answer = request(server.port(), method, "/index.html", "x");
+        EXPECT_EQ(answer.status, 405) << method;
+        EXPECT_EQ(answer.headers["allow"], "GET, HEAD") << method;
+    }
+    // The board's own paths stay the board's, and its runs link to the page playing them.
+    const std::string token = new_player(server.port(), "Ann");
+    const HttpAnswer run = request(server.port(), "POST", "/api/v1/runs", shipped("stage1.replay"),
+                                   bearer(token));
+    ASSERT_EQ(run.status, 201) << run.body;
+    const std::string id = std::to_string(json::parse(run.body)["run"].get<long long>());
+    HttpAnswer board = request(server.port(), "GET", "/");
+    EXPECT_EQ(board.status, 200);
+    EXPECT_NE(board.body.find("<a href=\"/index.html?watch=" + id + "\">watch</a>"),
+              std::string::npos)
+        << board.body;
+    EXPECT_EQ(request(server.port(), "GET", "/healthz").status, 200);
+    EXPECT_EQ(request(server.port(), "GET", "/api/v1/stages").status, 200);
+    EXPECT_EQ(request(server.port(), "GET", "/api/v1/index.html").status, 404);
+}
+
+TEST_F(Site, NoSpellingOfAPathLeadsOutOfTheFolder) {
+    ServerProcess server(arguments({"--site", site()}));
+    ASSERT_NE(server.port(), 0);
+    const struct {
+        const char* path;
+        int status;
+    } cases[] = {
+        {"/../secret.txt", 404},
+        {"/sub/../../secret.txt", 404},
+        {"/%2e%2e/secret.txt", 404},
+        {"/%2E%2E/secret.txt", 404},
+        {"/sub/%2e%2e/%2e%2e/secret.txt", 404},
+        {"/..%2fsecret.txt", 404},
+        {"/sub%2f..%2f..%2fsecret.txt", 404},
+        {"/%2fetc%2fpasswd", 404},
+        {"//etc/passwd", 404},
+        {"/etc/passwd", 404},
+        {"/..\\secret.txt", 404},
+        {"/%5c..%5csecret.txt", 404},
+        {"/./index.html", 404},
+        {"/out.txt", 404},         // a link out of the folder
+        {"/away/secret.txt", 404}, // a folder link out of it
+        {"/inner.html", 404},      // no link is followed, even one that stays inside
+        {"/.hidden.txt", 404},
+        {"/notes.md", 404},        // not a kind the page has
+        {"/sub", 404},
+        {"/sub/", 404},
+        {"/pipe.txt", 404},        // answered at once, never waiting on the pipe
+        {"/big.data", 403},
+    };
+    for (const auto& c : cases) {
+        const HttpAnswer answer = request(server.port(), "GET", c.path);
+        EXPECT_EQ(answer.status, c.status) << c.path;
+        EXPECT_EQ(answer.body.find("not for the page"), std::string::npos) << c.path;
+        const json body = json::parse(answer.body, nullptr, false);
+        EXPECT_TRUE(body.is_object() && body.contains("error")) << c.path << ": " << answer.body;
+    }
+    // The same folder is still served whole.
+    EXPECT_EQ(request(server.port(), "GET", "/index.html").status, 200);
+}
+
+TEST_F(Site, WithoutASiteThereAreNoFilesAndAMissingFolderIsRefused) {
+    {
+        ServerProcess server(arguments());
+        ASSERT_NE(server.port(), 0);
+        EXPECT_EQ(request(server.port(), "GET", "/index.html").status, 404);
+    }
+    std::string command = std::string(NORUPORAN_SERVER_PATH) + " --listen 127.0.0.1:0";
+    for (const std::string& argument : arguments({"--site", folder.path() + "/no-such-site"})) {
+        command += " '" + argument + "'";
+    }
+    const int status = std::system((command + " 2>" + folder.path() + "/refused.txt").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    std::ifstream log(folder.path() + "/refused.txt");
+    const std::string text(std::istreambuf_iterator<char>(log), {});
+    EXPECT_NE(text.find("no-such-site"), std::string::npos) << text;
+}
+
 TEST(ServerCommandLine, EveryOptionFromTheTableAndNothingElse) {
     const struct {
         std::vector<std::string> arguments;
@@ -401,6 +551,8 @@ TEST(ServerCommandLine, EveryOptionFromTheTableAndNothingElse) {
         {{"--threads", "4x"}, true},
         {{"--runs-per-minute", "120"}, false},
         {{"--reverify", "--data-dir", "/srv"}, false},
+        {{"--site", "build-web/site"}, false},
+        {{"--site"}, true},
         {{"--help=yes"}, true},
         {{"--port", "8090"}, true},
         {{"stray"}, true},
@@ -419,7 +571,8 @@ TEST(ServerCommandLine, EveryOptionFromTheTableAndNothingElse) {
     EXPECT_EQ(six.listen_port, 9000);
     const std::string help = server_help_text();
     for (const char* option : {"--listen ADDR:PORT", "--database DB", "--data-dir DIR",
-                               "--reverify", "--runs-per-minute N", "--idle-seconds N"}) {
+                               "--reverify", "--runs-per-minute N", "--idle-seconds N",
+                               "--site DIR"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/common/typed_text.h"
+
 namespace fake_platform {
 namespace {
 
@@ -18,6 +20,8 @@ int pumps_until_closed = 0;
 bool start_fails = false;
 Volumes volumes;
 WindowChoice window_choice;
+TypedText typed;
+bool composing = false;
 
 void record(const char* name, std::vector<double> numbers, std::string text = "") {
     call_log.push_back(Call{name, std::move(numbers), std::move(text)});
@@ -52,6 +56,20 @@ void reset() {
     SetKeyMap(nullptr);
     volumes = Volumes{};
     window_choice = WindowChoice{};
+    typed.set_on(false);
+    composing = false;
+}
+
+void type_text(const char* text) {
+    typed.add(text);
+}
+
+void set_composing(bool now) {
+    composing = now;
+}
+
+bool text_input_on() {
+    return typed.on();
 }
 
 const Volumes& sound_volumes() {
@@ -252,4 +270,14 @@ void SetWindowChoice(int scale, int fullscreen) {
 }
 int ReadPadBits(int number) {
     return number == 1 ? fake_platform::pad_bits : 0;
+}
+void SetTextInput(int on) {
+    fake_platform::typed.set_on(on != 0);
+    record("SetTextInput", {double(on)});
+}
+int TakeTypedText(char* buffer, int size) {
+    return fake_platform::typed.take(buffer, size);
+}
+int IsComposingText() {
+    return fake_platform::composing ? 1 : 0;
 }

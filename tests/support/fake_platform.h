@@ -34,6 +34,13 @@ void set_key(int scan_code, bool down);
 void release_all_keys();
 void set_pad(int bits);
 
+// Text typed before the next pass, as an input method hands it over (kept only while the
+// game has text input on, as on the real platforms); whether an input method is composing;
+// and whether text input is on.
+void type_text(const char* text);
+void set_composing(bool composing);
+bool text_input_on();
+
 // Draw state in force (after the clamps), as the game last set it.
 struct DrawState {
     int blend_mode = 0;

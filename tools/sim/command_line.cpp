@@ -74,6 +74,26 @@ const OptionRow<CommandLine> kOptions[] = {
          command.language = value == "en" ? 1 : 0;
          return std::string();
      }},
+    {"--name-entry", nullptr,
+     "open the name screen first, as the game does before it goes online; a name confirmed "
+     "there is taken and the title follows",
+     [](CommandLine& command, const std::string&) {
+         command.name_entry = true;
+         return std::string();
+     }},
+    {"--refuse-name", "taken|too-long|unreachable",
+     "with --name-entry: answer every name confirmed as a server refusing it would",
+     [](CommandLine& command, const std::string& value) {
+         const char* const reasons[] = {"taken", "too-long", "unreachable"};
+         for (int i = 0; i < 3; ++i) {
+             if (value == reasons[i]) {
+                 command.name_refusal = i + 1;
+                 return std::string();
+             }
+         }
+         return "--refuse-name takes taken, too-long or unreachable, not " +
+                quote_bytes(value, std::string::npos);
+     }},
     {"--trace", "FILE", "write every pass's state as a line of JSON to FILE (- for output)",
      [](CommandLine& command, const std::string& value) {
          return keep_value(&CommandLine::trace_path, command, value);
@@ -134,13 +154,18 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
         // A replay is checked on the run's logic alone: nothing to trace, draw or script.
         if (script_given) {
             command.error = "--replay takes no script";
-        } else if (!command.trace_path.empty() || !command.shots.empty() || command.ghost) {
+        } else if (!command.trace_path.empty() || !command.shots.empty() || command.ghost ||
+                   command.name_entry) {
             command.error = "--replay goes with --dir and --state-hashes only";
         }
         return command;
     }
     if (!command.state_hashes_path.empty()) {
         command.error = "--state-hashes goes with --replay";
+        return command;
+    }
+    if (command.name_refusal != 0 && !command.name_entry) {
+        command.error = "--refuse-name goes with --name-entry";
         return command;
     }
     if (!script_given) {

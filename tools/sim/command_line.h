@@ -23,6 +23,8 @@ struct CommandLine {
     int language = -1;              // --lang: 0 ja, 1 en; -1: the settings file's, else ja
     std::string replay_path;        // a replay to check instead of a script
     std::string state_hashes_path;  // with --replay: where the per-pass state hashes go
+    bool name_entry = false;        // --name-entry: the name screen first, its state traced
+    int name_refusal = 0;           // --refuse-name: a NameRefusal for every name sent; 0 takes it
     bool show_help = false;         // --help: print the help and end with status 0
     bool show_version = false;      // --version: print the version and end with status 0
     std::string error;              // empty when the command line is usable

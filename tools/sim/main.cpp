@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/platform_headless.h"
 #include "replay_check.h"
+#include "screens/name_entry.h"
 #include "script/scripted_passes.h"
 #include "start_folder.h"
 #include "trace.h"
@@ -76,8 +77,8 @@ class TraceOutput {
 // and the sounds and state of the pass in the trace.
 class ScriptedPass : public PassHooks {
   public:
-    ScriptedPass(const std::vector<ShotRequest>& shots, TraceOutput& trace)
-        : shots_(shots), trace_(trace) {
+    ScriptedPass(const std::vector<ShotRequest>& shots, TraceOutput& trace, bool name_entry)
+        : shots_(shots), trace_(trace), name_entry_(name_entry) {
         // The title music of start-up belongs to no pass.
         TakeSoundLog(started_, halted_);
     }
@@ -104,6 +105,7 @@ class ScriptedPass : public PassHooks {
         report.started = &started_;
         report.halted = &halted_;
         report.draw = ReadDrawState();
+        report.name_entry = name_entry_;
         line_.clear();
         append_trace_line(line_, report, game);
         trace_.write(line_);
@@ -112,6 +114,7 @@ class ScriptedPass : public PassHooks {
   private:
     const std::vector<ShotRequest>& shots_;
     TraceOutput& trace_;
+    bool name_entry_;
     long long passes_ = 0;
     std::vector<std::string> started_;
     std::vector<std::string> halted_;
@@ -123,17 +126,36 @@ struct RunResult {
     int exit_status = 0;
 };
 
+// Between passes, as the game's caller of the name screen would: a name sent is refused
+// with the reason asked for, or taken, and the screen left.
+void answer_name(GameState& game, int refusal) {
+    NameEntry& entry = game.name_entry;
+    if (game.scene != Scene::NameEntry || !entry.submitted) {
+        return;
+    }
+    entry.submitted = false;
+    if (refusal != 0) {
+        entry.refusal = static_cast<NameRefusal>(refusal);
+    } else {
+        leave_name_entry(game);
+    }
+}
+
 // The passes of the script, each exactly as the game runs one, minus the present.
 RunResult run_script(GameState& game, ScriptReader& script, const std::vector<ShotRequest>& shots,
-                     TraceOutput& trace) {
-    ScriptedPass hooks(shots, trace);
+                     TraceOutput& trace, const CommandLine& command) {
+    ScriptedPass hooks(shots, trace, command.name_entry);
     RunResult result;
     ScriptStep step;
     while (script.next(step)) {
         for (int repeat = 0; repeat < step.count; ++repeat) {
             hooks.hold(step);
-            const PassEnd end = run_scripted_pass(game, step, hooks, Presenting::Skip);
+            const PassEnd end =
+                run_scripted_pass(game, step, hooks, Presenting::Skip, repeat == 0);
             result.passes = hooks.passes();
+            if (command.name_entry) {
+                answer_name(game, command.name_refusal);
+            }
             if (end.ended) {
                 // As in the game: no platform shut-down.
                 result.exit_status = end.exit_status;
@@ -250,8 +272,11 @@ int main(int argc, char** argv) {
         // Shown as the game would with the ghost chosen, without keeping the choice.
         game->settings.ghost = true;
     }
+    if (command.name_entry) {
+        enter_name_entry(*game, Scene::Title);
+    }
     ScriptReader script(script_file.get());
-    const RunResult result = run_script(*game, script, shots, trace);
+    const RunResult result = run_script(*game, script, shots, trace, command);
     for (const ShotRequest& shot : shots) {
         if (shot.pass > result.passes) {
             std::fprintf(stderr, "noruporan-sim: pass %lld never ran, %s not written\n", shot.pass,

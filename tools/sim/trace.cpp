@@ -151,6 +151,18 @@ void append_records(std::string& out, const RecordTable& records) {
     }
 }
 
+// Only with --name-entry, so that every other trace keeps its bytes.
+void append_name_entry(std::string& out, const NameEntry& entry) {
+    ObjectWriter object(out);
+    append_string(object.key("name"), std::string(entry.name, static_cast<std::size_t>(entry.length)));
+    object.flag("submitted", entry.submitted);
+    object.integer("refusal", static_cast<int>(entry.refusal));
+    object.integer("problem", static_cast<int>(entry.problem));
+    object.integer("page", entry.page);
+    object.integer("row", entry.row);
+    object.integer("column", entry.column);
+}
+
 }  // namespace
 
 void append_double(std::string& out, double value) {
@@ -187,6 +199,9 @@ void append_trace_line(std::string& out, const PassReport& report, const GameSta
         append_penguins(line.key("penguins"), game.penguins);
         append_effects(line.key("effects"), game.effects);
         append_records(line.key("records"), game.records);
+        if (report.name_entry) {
+            append_name_entry(line.key("name_entry"), game.name_entry);
+        }
     }
     out += '\n';
 }

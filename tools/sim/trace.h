@@ -14,6 +14,7 @@ struct PassReport {
     const std::vector<std::string>* started = nullptr;  // sound files started in the pass
     const std::vector<std::string>* halted = nullptr;   // sound files halted in the pass
     DrawStateReport draw{};  // tint and blend in force at the end of the pass
+    bool name_entry = false;  // the name screen's state is written too (--name-entry)
 };
 
 // Appends the trace line of one pass, with its line end, to out.

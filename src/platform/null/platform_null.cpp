@@ -7,12 +7,14 @@
 
 #include "platform/platform.h"
 #include "platform/platform_headless.h"
+#include "platform/common/typed_text.h"
 
 namespace {
 
 // The input the next passes read, as the headless runner holds it.
 std::array<bool, 256> held_keys{};
 int held_pad = 0;
+TypedText typed;
 
 // Loaded pictures and sounds get distinct handles, as the game would see from a real load.
 int next_handle = 1;
@@ -26,6 +28,20 @@ void SetScriptedInput(const bool* keys_down, int pad_bits) {
         held_keys[code] = keys_down != nullptr && keys_down[code];
     }
     held_pad = pad_bits;
+}
+
+void SetScriptedText(const char* text) {
+    typed.add(text);
+}
+
+void SetTextInput(int on) {
+    typed.set_on(on != 0);
+}
+int TakeTypedText(char* buffer, int size) {
+    return typed.take(buffer, size);
+}
+int IsComposingText() {
+    return 0;
 }
 
 void SetWindowed(int) {}

@@ -7,6 +7,7 @@
 #include "platform/platform_headless.h"
 #include "platform/sdl/backend.h"
 #include "platform/common/input_map.h"
+#include "platform/common/typed_text.h"
 
 using backend::state;
 
@@ -19,6 +20,10 @@ int scripted_pad_bits = 0;
 SDL_GameController* controller = nullptr;
 SDL_Joystick* joystick = nullptr;
 SDL_JoystickID joypad_instance = -1;
+
+TypedText typed;
+// An input method's text not yet committed: while there is some, its keys are its own.
+bool composing = false;
 
 void close_joypad() {
     if (controller != nullptr) {
@@ -105,9 +110,14 @@ namespace backend {
 void start_input() {
     std::memset(scripted_keys, 0, sizeof scripted_keys);
     scripted_pad_bits = 0;
+    typed.set_on(false);
+    composing = false;
     if (state().headless) {
         return;
     }
+    // SDL starts with text input on, which lets an input method take the game's keys; the
+    // name screen turns it on for as long as it is shown.
+    SDL_StopTextInput();
     // The game holds itself while its window is inactive, so SDL need not drop pad input
     // then; without this a window that never got the focus (no window manager) would never
     // see the pad.
@@ -129,7 +139,12 @@ void stop_input() {
 }
 
 void handle_input_event(const SDL_Event& event) {
-    if (event.type == SDL_JOYDEVICEADDED) {
+    if (event.type == SDL_TEXTINPUT) {
+        typed.add(event.text.text);
+        composing = false;
+    } else if (event.type == SDL_TEXTEDITING) {
+        composing = typed.on() && event.edit.text[0] != '\0';
+    } else if (event.type == SDL_JOYDEVICEADDED) {
         // Carries a device index; a new pad becomes joypad 1 only when none is attached.
         if (joystick == nullptr) {
             open_joypad(event.jdevice.which);
@@ -145,6 +160,7 @@ void handle_input_event(const SDL_Event& event) {
 
 void clear_held_input() {
     SDL_ResetKeyboard();
+    composing = false;
 }
 
 }  // namespace backend
@@ -191,4 +207,31 @@ int ReadPadBits(int number) {
         return joystick_bits();
     }
     return 0;
+}
+
+void SetScriptedText(const char* text) {
+    if (state().headless) {
+        typed.add(text);
+    }
+}
+
+void SetTextInput(int on) {
+    typed.set_on(on != 0);
+    composing = false;
+    if (state().headless || !state().started) {
+        return;
+    }
+    if (on != 0) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+}
+
+int TakeTypedText(char* buffer, int size) {
+    return typed.take(buffer, size);
+}
+
+int IsComposingText() {
+    return composing ? 1 : 0;
 }

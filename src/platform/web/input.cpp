@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/platform_headless.h"
 #include "platform/common/input_map.h"
+#include "platform/common/typed_text.h"
 #include "platform/web/key_codes.h"
 #include "platform/web/web_backend.h"
 
@@ -42,6 +43,7 @@ bool held_usage[256];
 bool scripted = false;
 bool scripted_keys[256];
 int scripted_pad = 0;
+TypedText typed;
 
 int scaled_axis(double value) {
     const double clamped = value < -1.0 ? -1.0 : (value > 1.0 ? 1.0 : value);
@@ -101,4 +103,35 @@ int ReadPadBits(int number) {
     }
     return input_map::stick_bits(scaled_axis(js_pad_axis(0)), scaled_axis(js_pad_axis(1))) |
            buttons << 4;
+}
+
+// clang-format off
+// Tells the page whether keys should become text, so it hands typed characters over.
+EM_JS(void, js_set_text_input, (int on), {
+    Module.nrp.textInput = on !== 0;
+});
+// clang-format on
+
+// Called by the page with the character a key typed.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_typed_text(const char* text) {
+    typed.add(text);
+}
+
+void SetScriptedText(const char* text) {
+    typed.add(text);
+}
+
+void SetTextInput(int on) {
+    typed.set_on(on != 0);
+    js_set_text_input(on);
+}
+
+int TakeTypedText(char* buffer, int size) {
+    return typed.take(buffer, size);
+}
+
+int IsComposingText() {
+    // The page takes the characters of single keys; an input method's words need a text
+    // field the page does not have, so nothing is ever being composed here.
+    return 0;
 }

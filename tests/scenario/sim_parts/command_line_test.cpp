@@ -25,6 +25,23 @@ TEST(CommandLine, AllOptions) {
     EXPECT_EQ(command.shots[1].path, "b/c.png");
 }
 
+TEST(CommandLine, TheNameScreenAndTheRefusalAsked) {
+    const CommandLine plain = parse_command_line({"a.txt"});
+    EXPECT_FALSE(plain.name_entry);
+    EXPECT_EQ(plain.name_refusal, 0);
+    const struct {
+        const char* reason;
+        int refusal;
+    } cases[] = {{"taken", 1}, {"too-long", 2}, {"unreachable", 3}};
+    for (const auto& c : cases) {
+        const CommandLine command =
+            parse_command_line({"--refuse-name", c.reason, "--name-entry", "a.txt"});
+        ASSERT_EQ(command.error, "") << c.reason;
+        EXPECT_TRUE(command.name_entry);
+        EXPECT_EQ(command.name_refusal, c.refusal);
+    }
+}
+
 TEST(CommandLine, ScriptAloneAndFromStandardInput) {
     const CommandLine file = parse_command_line({"script.txt"});
     EXPECT_EQ(file.error, "");
@@ -60,6 +77,9 @@ TEST(CommandLine, RefusedForms) {
         {{"--shot", "x=a.png", "a.txt"}, "--shot wants"},
         {{"--shot", "=a.png", "a.txt"}, "--shot wants"},
         {{"--shot", "4=", "a.txt"}, "--shot wants"},
+        {{"--refuse-name", "taken", "a.txt"}, "--refuse-name goes with --name-entry"},
+        {{"--name-entry", "--refuse-name", "rude", "a.txt"}, "--refuse-name takes taken"},
+        {{"--name-entry", "--replay", "r.replay"}, "--replay goes with"},
     };
     for (const Case& c : cases) {
         std::string joined;

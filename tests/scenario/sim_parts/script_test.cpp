@@ -80,6 +80,27 @@ TEST(Script, PadBitsDecimalAndHexadecimal) {
     }
 }
 
+TEST(Script, TypedTextIsBytesWithPercentEscapes) {
+    struct Case {
+        const char* line;
+        std::string text;
+    } cases[] = {
+        {"1 TEXT=Ann", "Ann"},
+        {"1 TEXT=Ann%20Bo Z", "Ann Bo"},
+        {"1 TEXT=%25%0a", "%\n"},
+        {"1 TEXT=のる", "のる"},
+        {"1 TEXT=%E3%81%AE", "の"},
+        {"1 Z", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const ParsedScript script = parse_script(c.line);
+        ASSERT_EQ(script.error_line, 0) << script.error;
+        ASSERT_EQ(script.steps.size(), 1u);
+        EXPECT_EQ(script.steps[0].text, c.text);
+    }
+}
+
 TEST(Script, BlankCommentAndWindowsLinesAreAccepted) {
     const ParsedScript script = parse_script(
         "\xEF\xBB\xBF"
@@ -137,6 +158,12 @@ TEST(Script, ErrorsNameTheFirstBadLine) {
         {"1 pad=1\n", 1, "unknown token \"pad=1\""},
         {"1 PAD=1 PAD=2\n", 1, "PAD= given twice"},
         {"1\n2\n\n4 RIGHT\n5 LEFT X YY\n", 5, "unknown token \"YY\""},
+        {"1 TEXT=\n", 1, "bad text"},
+        {"1 TEXT=%4\n", 1, "bad text"},
+        {"1 TEXT=a%\n", 1, "bad text"},
+        {"1 TEXT=%G0\n", 1, "bad text"},
+        {"1 TEXT=a TEXT=b\n", 1, "TEXT= given twice"},
+        {"1 text=a\n", 1, "unknown token \"text=a\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

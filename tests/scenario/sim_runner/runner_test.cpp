@@ -618,6 +618,79 @@ TEST_F(Runner, TheGhostChangesTheShotsButNotTheTrace) {
     EXPECT_FALSE(fs::exists(game / "ghost.cfg"));
 }
 
+// The name screen, driven as a player would: two kana picked on the grid, one deleted, a
+// word typed, the name confirmed on its cell and taken.
+TEST_F(Runner, ANameMadeOnTheGridAndTypedIsSentAndTaken) {
+    copy_assets_into_game_folder();
+    const std::string script =
+        "1\n"
+        "2 RIGHT\n1\n2 Z\n1\n"     // い, shot at pass 7
+        "2 RIGHT\n1\n2 Z\n1\n"     // いう
+        "2 X\n1\n2 LEFT\n1\n"      // back to い with the cursor on it: shot at pass 19
+        "1 TEXT=Ann\n1\n"           // いAnn
+        "2 UP\n1\n2 LEFT\n1\n"     // up wraps to the commands, left wraps to the last
+        "2 Z\n1\n";
+    const SimResult result =
+        sim_script(script, {"--name-entry", "--shot", "7=one.png", "--shot", "19=again.png",
+                            "--shot", "21=typed.png"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<JsonValue> passes = trace();
+    ASSERT_EQ(passes.size(), 30u);
+    EXPECT_EQ(passes[0]["scene"].text, "11");
+    EXPECT_EQ(passes[6]["name_entry"]["name"].text, "い");
+    EXPECT_EQ(passes[10]["name_entry"]["name"].text, "いう");
+    EXPECT_EQ(passes[18]["name_entry"]["name"].text, "い");
+    EXPECT_EQ(passes[20]["name_entry"]["name"].text, "いAnn");
+    EXPECT_EQ(passes[26]["name_entry"]["row"].text, "9");
+    EXPECT_EQ(passes[26]["name_entry"]["column"].text, "5");
+    EXPECT_EQ(passes[26]["scene"].text, "11");
+    // Confirmed in pass 28 and taken after it: the title follows, the name kept in the record.
+    EXPECT_EQ(passes[27]["name_entry"]["submitted"].text, "1");
+    EXPECT_EQ(passes[28]["scene"].text, "1");
+    EXPECT_EQ(passes[29]["name_entry"]["name"].text, "いAnn");
+    // The same name and cursor draw the same screen; typing changes it.
+    const std::string one = read_file(start / "one.png");
+    EXPECT_FALSE(one.empty());
+    EXPECT_TRUE(one == read_file(start / "again.png")) << "the deleted kana left a trace";
+    EXPECT_FALSE(one == read_file(start / "typed.png")) << "the typed word is not shown";
+}
+
+// A refused name stays on the screen with the reason under the grid, and nothing else moves.
+TEST_F(Runner, ARefusedNameShowsWhyAndStays) {
+    copy_assets_into_game_folder();
+    const std::string script = "1\n1 TEXT=Ann\n1\n1 ENTER\n2\n";
+    const SimResult refused = sim_script(
+        script, {"--name-entry", "--lang", "en", "--refuse-name", "taken", "--shot", "3=before.png",
+                 "--shot", "6=after.png"});
+    ASSERT_EQ(refused.status, 0) << refused.err;
+    const std::vector<JsonValue> passes = trace();
+    ASSERT_EQ(passes.size(), 6u);
+    EXPECT_EQ(passes[5]["scene"].text, "11");
+    EXPECT_EQ(passes[5]["name_entry"]["refusal"].text, "1");
+    EXPECT_EQ(passes[5]["name_entry"]["submitted"].text, "0");
+    EXPECT_EQ(passes[5]["name_entry"]["name"].text, "Ann");
+
+    PngFile before;
+    PngFile after;
+    std::string error;
+    ASSERT_TRUE(read_png((start / "before.png").string(), before, error)) << error;
+    ASSERT_TRUE(read_png((start / "after.png").string(), after, error)) << error;
+    // The rows the line stands in changed, and no other.
+    int changed_in_line = 0;
+    int changed_elsewhere = 0;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * 640 + x) * 3;
+            const bool differs = before.rgb[at] != after.rgb[at] ||
+                                 before.rgb[at + 1] != after.rgb[at + 1] ||
+                                 before.rgb[at + 2] != after.rgb[at + 2];
+            (y >= 370 && y < 400 ? changed_in_line : changed_elsewhere) += differs ? 1 : 0;
+        }
+    }
+    EXPECT_GT(changed_in_line, 100);
+    EXPECT_EQ(changed_elsewhere, 0);
+}
+
 TEST_F(Runner, StateHashesIntoSomethingElseThanAFileAreRefusedAtOnce) {
     struct Case {
         const char* kind;

@@ -6,11 +6,13 @@
 // fonts are not compared, as the countdown's big numbers stand over its guides by design.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "game/scene.h"
 #include "screen_fixture.h"
+#include "screens/name_grid.h"
 
 namespace screens_test {
 namespace {
@@ -171,6 +173,35 @@ class TextFit : public ScreenTest {
         game.options_menu.waiting_row = 10;
         pass();
         check("options, waiting for a button", labels);
+
+        // The name screen with the longest name in the widest characters, on every page,
+        // with each line it can show under the grid.
+        game.scene = Scene::NameEntry;
+        game.name_entry = NameEntry{};
+        const std::string widest = "ああああああああああああああああ";
+        std::copy(widest.begin(), widest.end(), game.name_entry.name);
+        game.name_entry.length = static_cast<int>(widest.size());
+        for (int page = 0; page < NamePageCount; ++page) {
+            game.name_entry.page = page;
+            game.name_entry.row = kGridRows;  // the commands
+            game.name_entry.column = page;
+            pass();
+            check("name screen");
+        }
+        for (int refusal = 1; refusal <= 3; ++refusal) {
+            game.name_entry.refusal = static_cast<NameRefusal>(refusal);
+            pass();
+            check("name screen, a name refused");
+        }
+        game.name_entry.refusal = NameRefusal::None;
+        for (int problem = 1; problem <= 5; ++problem) {
+            game.name_entry.problem = static_cast<NameProblem>(problem);
+            pass();
+            check("name screen, a name that breaks a rule");
+        }
+        game.name_entry.submitted = true;
+        pass();
+        check("name screen, sending");
     }
 };
 
