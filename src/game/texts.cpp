@@ -39,6 +39,14 @@ const Texts kJapanese{
     "OFF",
     "日本語",
     "",
+    "せかい %d:%d.%d %s",
+    "あなたは %dい",
+    "せかい %dい",
+    "ゴースト せかい1い",
+    "ゴースト ひとつうえ",
+    "その なまえは つかわれています",
+    "なまえは 1から16もじ です",
+    "サーバーに つながりません",
 };
 
 const Texts kEnglish{
@@ -72,6 +80,14 @@ const Texts kEnglish{
     "OFF",
     "English",
     "_en",
+    "World %d:%d.%d %s",
+    "Your rank: %d",
+    "World rank: %d",
+    "Ghost: world's best",
+    "Ghost: next above you",
+    "That name is taken",
+    "Names are 1 to 16 characters",
+    "The server cannot be reached",
 };
 
 }  // namespace

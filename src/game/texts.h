@@ -46,6 +46,18 @@ struct Texts {
     // The pictures with words: how-to-play pages and the stage-select backdrop, by the
     // suffix their files carry ("" or "_en").
     const char* picture_suffix;
+    // The board on the stage select, under the best time: the world's best ("%d:%d.%d %s",
+    // the holder's name last) and the player's place ("%d"); the place the run just posted
+    // reached, on the stage clear ("%d"); the ghost line for another player's run.
+    const char* board_world;
+    const char* board_rank;
+    const char* clear_rank;
+    const char* ghost_world;
+    const char* ghost_above;
+    // Why the board did not take a name.
+    const char* name_taken;
+    const char* name_not_valid;
+    const char* name_unreachable;
 };
 
 // The table of a language.
