@@ -35,9 +35,6 @@ HttpRequest board_around_request(int stage, long long player);
 HttpRequest run_replay_request(long long run);
 HttpRequest post_run_request(const std::string& token, const std::string& replay_bytes);
 
-// Why a name was not taken.
-enum class NameRefusal { None, Taken, NotValid, Unreachable, Other };
-
 struct Registration {
     NameRefusal refusal = NameRefusal::Other;  // None when the player was made
     long long player = 0;

@@ -20,23 +20,29 @@ struct BoardLine {
     long long above_run = 0;  // the run just above the player's; 0 for none
 };
 
+// Why the board did not take a name (None: it did).
+enum class NameRefusal { None, Taken, NotValid, Unreachable, Other };
+
 // A request of the game's thread.
 struct OnlineRequest {
-    enum class Kind { Board, Ghost, OutboxChanged };
+    enum class Kind { Board, Ghost, OutboxChanged, Register };
     Kind kind = Kind::Board;
     int stage = 0;
-    long long run = 0;  // for Ghost: the run whose replay is wanted
+    long long run = 0;                 // for Ghost: the run whose replay is wanted
+    char name[kBoardNameBytes] = {};   // for Register: the name typed
 };
 
 // An answer for the game's thread.
 struct OnlineAnswer {
-    enum class Kind { Board, Ghost, Posted };
+    enum class Kind { Board, Ghost, Posted, Registered };
     Kind kind = Kind::Board;
     int stage = 0;
     bool ok = false;     // Board: the line below is the board's; Ghost: the file is cached
     BoardLine board;     // Board
     long long run = 0;   // Ghost: the run fetched; Posted: the run's id on the board
     int rank = 0;        // Posted: the player's place after the run
+    long long player = 0;                    // Registered: the new player's id
+    NameRefusal refusal = NameRefusal::None;  // Registered: why not
 };
 
 // The small interface the game's thread speaks through; the desktop programs give it a

@@ -19,6 +19,10 @@ struct OnlineState {
     GhostSource ghost_source = GhostSource::Own;
     long long ghost_asked_run[kBoardStages] = {};
     long long ghost_ready_run[kBoardStages] = {};  // cached and ready to race
+    // The name screen's registration: sent and not yet answered, and the board's refusal
+    // of the last name (None while there is none to show).
+    bool registering = false;
+    NameRefusal name_refusal = NameRefusal::None;
     // The run saved at the last goal, waiting for the board's answer on the stage clear.
     int posted_stage = 0;
     int posted_rank = 0;  // 0 until the answer comes

@@ -1,6 +1,7 @@
 #include "screens/online_screens.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "game/game_state.h"
 #include "online/board_protocol.h"
@@ -42,6 +43,16 @@ void take_online_answers(GameState& game) {
     }
     OnlineAnswer answer;
     while (online.link->receive(answer)) {
+        if (answer.kind == OnlineAnswer::Kind::Registered) {
+            online.registering = false;
+            online.name_refusal = answer.refusal;
+            if (answer.refusal == NameRefusal::None && answer.player > 0) {
+                online.player = answer.player;
+                // The board line gains the player's rank when the select asks again.
+                online.board_asked_stage = 0;
+            }
+            continue;
+        }
         if (!valid_stage(answer.stage)) {
             continue;
         }
@@ -61,6 +72,8 @@ void take_online_answers(GameState& game) {
                     online.ghost_asked_run[index] = 0;  // asked again when the select shows
                 }
                 break;
+            case OnlineAnswer::Kind::Registered:
+                break;  // taken below, whatever the stage
             case OnlineAnswer::Kind::Posted:
                 if (answer.stage == online.posted_stage && answer.rank > 0) {
                     online.posted_rank = answer.rank;
@@ -107,6 +120,43 @@ void ask_online(GameState& game) {
             online.ghost_asked_run[stage - 1] = run;
         }
     }
+}
+
+bool ask_registration(GameState& game, const char* name) {
+    OnlineState& online = game.online;
+    if (online.link == nullptr || online.registering) {
+        return false;
+    }
+    OnlineRequest request;
+    request.kind = OnlineRequest::Kind::Register;
+    // Cut short, a name would be registered as another than the one typed.
+    if (std::strlen(name) >= sizeof request.name) {
+        online.name_refusal = NameRefusal::NotValid;
+        return true;
+    }
+    std::snprintf(request.name, sizeof request.name, "%s", name);
+    if (!online.link->send(request)) {
+        return false;
+    }
+    online.registering = true;
+    online.name_refusal = NameRefusal::None;
+    return true;
+}
+
+const char* name_refusal_text(const GameState& game) {
+    const Texts& texts = texts_of(game.language);
+    switch (game.online.name_refusal) {
+        case NameRefusal::None:
+            return nullptr;
+        case NameRefusal::Taken:
+            return texts.name_taken;
+        case NameRefusal::NotValid:
+            return texts.name_not_valid;
+        case NameRefusal::Unreachable:
+        case NameRefusal::Other:
+            break;
+    }
+    return texts.name_unreachable;
 }
 
 const BoardLine* online_board_line(const GameState& game) {

@@ -13,6 +13,15 @@ void take_online_answers(GameState& game);
 // when the pointer moves, and for the chosen ghost's run once the board names it.
 void ask_online(GameState& game);
 
+// The name screen's submit: registers the name in the background; false when a
+// registration is still waiting for its answer (or there is no server). The answer sets the
+// player, or the refusal that name_refusal_text words.
+bool ask_registration(GameState& game, const char* name);
+
+// The line saying why the last name was refused, in the game's language; null when there
+// is none.
+const char* name_refusal_text(const GameState& game);
+
 // The selected stage's board for the stage select to draw; null when offline.
 const BoardLine* online_board_line(const GameState& game);
 

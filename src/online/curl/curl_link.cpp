@@ -153,7 +153,7 @@ Registration register_player(const std::string& server, const std::string& name)
     return registration;
 }
 
-CurlLink::CurlLink(const CurlLinkSetup& setup) : setup_(setup) {
+CurlLink::CurlLink(const CurlLinkSetup& setup) : setup_(setup), player_(setup.player) {
     start_curl_once();
     fetcher_ = std::thread(&CurlLink::fetch_loop, this);
     sender_ = std::thread(&CurlLink::send_loop, this);
@@ -246,11 +246,37 @@ void CurlLink::fetch_loop() {
             fetch_board(request.stage);
         } else if (request.kind == OnlineRequest::Kind::Ghost) {
             fetch_ghost(request.stage, request.run);
+        } else if (request.kind == OnlineRequest::Kind::Register) {
+            register_name(request.name);
         }
         hold.lock();
         fetching_ = false;
         changed_.notify_all();
     }
+}
+
+PlayerIdentity CurlLink::current_player() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return player_;
+}
+
+void CurlLink::register_name(const char* name) {
+    OnlineAnswer reply;
+    reply.kind = OnlineAnswer::Kind::Registered;
+    const Registration registration = register_player(setup_.server, name);
+    reply.refusal = registration.refusal;
+    reply.ok = registration.refusal == NameRefusal::None;
+    if (reply.ok) {
+        reply.player = registration.player;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            player_ = PlayerIdentity{registration.player, registration.name, registration.token};
+            // Runs saved before there was a player wait in the outbox: their turn now.
+            ++outbox_changes_;
+        }
+        changed_.notify_all();
+    }
+    answer(reply);
 }
 
 void CurlLink::fetch_board(int stage) {
@@ -261,11 +287,11 @@ void CurlLink::fetch_board(int stage) {
     const HttpResult top = perform_http(setup_.server, board_top_request(stage), timeout, 65536,
                                         &stopping_);
     reply.ok = read_board_top_answer(top, reply.board);
-    if (reply.ok && setup_.player.player != 0) {
-        const HttpResult around =
-            perform_http(setup_.server, board_around_request(stage, setup_.player.player),
-                         timeout, 65536, &stopping_);
-        reply.ok = read_board_around_answer(around, setup_.player.player, reply.board);
+    const long long player = current_player().player;
+    if (reply.ok && player != 0) {
+        const HttpResult around = perform_http(
+            setup_.server, board_around_request(stage, player), timeout, 65536, &stopping_);
+        reply.ok = read_board_around_answer(around, player, reply.board);
     }
     reply.board.known = reply.ok;
     answer(reply);
@@ -296,6 +322,7 @@ void CurlLink::fetch_ghost(int stage, long long run) {
 }
 
 bool CurlLink::post_outbox() {
+    const PlayerIdentity player = current_player();
     for (const std::string& name : outbox_runs()) {
         if (stopping_.load()) {
             return true;
@@ -305,11 +332,11 @@ bool CurlLink::post_outbox() {
         if (!read_whole_file(path, bytes)) {
             continue;  // gone meanwhile, or unreadable: the next look tells
         }
-        if (setup_.player.player == 0) {
+        if (player.player == 0) {
             return true;  // no one to post as yet: the runs wait
         }
         const HttpResult result =
-            perform_http(setup_.server, post_run_request(setup_.player.token, bytes),
+            perform_http(setup_.server, post_run_request(player.token, bytes),
                          setup_.post_timeout_seconds, 65536, &stopping_);
         if (stopping_.load()) {
             return true;  // cut by the stop: it stays for the next start

@@ -56,6 +56,8 @@ class CurlLink : public OnlineLink {
     void answer(const OnlineAnswer& answer);
     void fetch_board(int stage);
     void fetch_ghost(int stage, long long run);
+    void register_name(const char* name);
+    PlayerIdentity current_player();
     // Posts the outbox's runs, oldest name first; false when the server could not be
     // reached (the rest wait for the next try).
     bool post_outbox();
@@ -63,6 +65,7 @@ class CurlLink : public OnlineLink {
     static constexpr std::size_t kQueueSize = 32;
 
     CurlLinkSetup setup_;
+    PlayerIdentity player_;  // under lock_: the name screen may register while posting waits
     std::atomic<bool> stopping_{false};
     std::mutex lock_;
     std::condition_variable changed_;

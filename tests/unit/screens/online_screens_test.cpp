@@ -14,6 +14,7 @@
 #include "game/scene.h"
 #include "online/online_messages.h"
 #include "screen_fixture.h"
+#include "screens/online_screens.h"
 
 namespace {
 
@@ -237,6 +238,60 @@ TEST_F(OnlineScreens, TheStageClearShowsTheRankOnceTheBoardAnswersForThatStage) 
     link.waiting.push_back(posted);
     pass();
     EXPECT_EQ(rank_lines(), std::vector<std::string>{"せかい 4い"});
+}
+
+TEST_F(OnlineScreens, ANameIsRegisteredInTheBackgroundAndARefusalIsWorded) {
+    game.online.player = 0;
+    pass();
+    ASSERT_TRUE(ask_registration(game, "ノルポ"));
+    ASSERT_EQ(link.sent.back().kind, OnlineRequest::Kind::Register);
+    EXPECT_STREQ(link.sent.back().name, "ノルポ");
+    EXPECT_FALSE(ask_registration(game, "again")) << "one registration at a time";
+
+    struct Case {
+        NameRefusal refusal;
+        const char* japanese;
+        const char* english;
+    };
+    const std::vector<Case> cases = {
+        {NameRefusal::Taken, "その なまえは つかわれています", "That name is taken"},
+        {NameRefusal::NotValid, "なまえは 1から16もじ です", "Names are 1 to 16 characters"},
+        {NameRefusal::Unreachable, "サーバーに つながりません", "The server cannot be reached"},
+        {NameRefusal::Other, "サーバーに つながりません", "The server cannot be reached"},
+    };
+    for (const Case& c : cases) {
+        OnlineAnswer refused;
+        refused.kind = OnlineAnswer::Kind::Registered;
+        refused.refusal = c.refusal;
+        link.waiting.push_back(refused);
+        pass();
+        EXPECT_FALSE(game.online.registering);
+        EXPECT_EQ(game.online.player, 0);
+        game.language = Language::Japanese;
+        EXPECT_STREQ(name_refusal_text(game), c.japanese);
+        game.language = Language::English;
+        EXPECT_STREQ(name_refusal_text(game), c.english);
+        ASSERT_TRUE(ask_registration(game, "Ann"));
+        EXPECT_EQ(name_refusal_text(game), nullptr) << "the old refusal goes with a new try";
+    }
+
+    // Taken: the player is set, and the board is asked again for the player's rank.
+    const std::size_t boards_before = boards_asked().size();
+    OnlineAnswer made;
+    made.kind = OnlineAnswer::Kind::Registered;
+    made.refusal = NameRefusal::None;
+    made.player = 12;
+    link.waiting.push_back(made);
+    pass();
+    EXPECT_EQ(game.online.player, 12);
+    EXPECT_EQ(name_refusal_text(game), nullptr);
+    EXPECT_EQ(boards_asked().size(), boards_before + 1);
+
+    // Longer than any name could be: refused here, never cut short and sent.
+    const std::size_t sent_before = link.sent.size();
+    ASSERT_TRUE(ask_registration(game, std::string(80, 'a').c_str()));
+    EXPECT_EQ(link.sent.size(), sent_before);
+    EXPECT_EQ(game.online.name_refusal, NameRefusal::NotValid);
 }
 
 }  // namespace
