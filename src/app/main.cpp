@@ -66,6 +66,13 @@ bool follow_online_options(const GameCommandLine& command) {
         warn("--name needs a server: give --server URL");
         return false;
     }
+    // The kept token is the player's only key to their runs on the board: never replaced.
+    const PlayerIdentity kept = load_player_file(server);
+    if (kept.player != 0) {
+        warn("already registered on this board as \"" + kept.name + "\"; " + kPlayerFile +
+             " is kept");
+        return true;
+    }
     const Registration registration = register_player(server, command.name);
     if (registration.refusal != NameRefusal::None) {
         warn("cannot register \"" + command.name + "\": " +
@@ -87,7 +94,7 @@ std::unique_ptr<CurlLink> open_online_link(const Options& options) {
     }
     CurlLinkSetup setup;
     setup.server = server;
-    setup.player = load_player_file();
+    setup.player = load_player_file(server);
     setup.largest_replay = max_replay_bytes();
     return std::make_unique<CurlLink>(setup);
 }
@@ -179,7 +186,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<CurlLink> online = open_online_link(game->options);
     if (online != nullptr) {
         game->online.link = online.get();
-        game->online.player = load_player_file().player;
+        game->online.player = load_player_file(normalized_server_url(game->options.server)).player;
     }
 #endif
     return main_loop(*game);

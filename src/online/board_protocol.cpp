@@ -284,7 +284,10 @@ bool is_outbox_file_name(const std::string& name) {
 }
 
 std::string format_player_file(const PlayerIdentity& identity) {
-    const Json file = {{"player", identity.player}, {"name", identity.name}, {"token", identity.token}};
+    const Json file = {{"player", identity.player},
+                       {"name", identity.name},
+                       {"token", identity.token},
+                       {"server", identity.server}};
     return file.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
@@ -293,7 +296,8 @@ PlayerIdentity parse_player_file(const std::string& text) {
     const Json file = object_of(text);
     long long player = 0;
     if (!read_count(file, "player", 1, player) || !file.contains("name") ||
-        !file["name"].is_string() || !file.contains("token") || !file["token"].is_string()) {
+        !file["name"].is_string() || !file.contains("token") || !file["token"].is_string() ||
+        !file.contains("server") || !file["server"].is_string()) {
         return identity;
     }
     const std::string token = file["token"].get<std::string>();
@@ -303,6 +307,7 @@ PlayerIdentity parse_player_file(const std::string& text) {
     identity.player = player;
     identity.name = file["name"].get<std::string>();
     identity.token = token;
+    identity.server = file["server"].get<std::string>();
     return identity;
 }
 

@@ -72,11 +72,13 @@ void outbox_file_name(int stage, std::uint64_t goal_hash, char* out, std::size_t
 bool is_outbox_file_name(const std::string& name);
 
 // The player as the save folder keeps them: "player.token", readable only by its owner.
+// A token is one board's: the file names the board it came from.
 constexpr const char* kPlayerFile = "player.token";
 struct PlayerIdentity {
     long long player = 0;  // 0: no player
     std::string name;
     std::string token;
+    std::string server;  // normalized_server_url of the board that gave the token
 };
 std::string format_player_file(const PlayerIdentity& identity);
 // The player of a file's text; player 0 when the text is not such a file.

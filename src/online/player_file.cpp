@@ -23,7 +23,7 @@ int open_for_owner(const char* path, int flags, unsigned) {
 
 }  // namespace
 
-PlayerIdentity load_player_file() {
+PlayerIdentity load_player_file(const std::string& server) {
     const int file = open_regular_file(kPlayerFile, nullptr);
     if (file < 0) {
         return PlayerIdentity{};
@@ -34,7 +34,9 @@ PlayerIdentity load_player_file() {
     if (got <= 0) {
         return PlayerIdentity{};
     }
-    return parse_player_file(std::string(text, static_cast<std::size_t>(got)));
+    const PlayerIdentity identity =
+        parse_player_file(std::string(text, static_cast<std::size_t>(got)));
+    return identity.server == server ? identity : PlayerIdentity{};
 }
 
 bool save_player_file(const PlayerIdentity& identity) {

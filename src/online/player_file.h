@@ -4,8 +4,9 @@
 
 #include "online/board_protocol.h"
 
-// The player kept in the working folder; player 0 when there is none (or it is damaged).
-PlayerIdentity load_player_file();
+// The player kept in the working folder for the board at server; player 0 when there is
+// none, it is damaged, or its token is another board's (after a --server to a new one).
+PlayerIdentity load_player_file(const std::string& server);
 
 // Writes the file whole, safely, with mode 0600; false when it was not replaced.
 bool save_player_file(const PlayerIdentity& identity);

@@ -98,9 +98,9 @@ class Server:
         self.process = None
         self.log = []
 
-    def start(self):
+    def start(self, port=0):
         self.process = subprocess.Popen(
-            [SERVER, "--listen", "127.0.0.1:0", "--database", "sqlite:" + self.database,
+            [SERVER, "--listen", "127.0.0.1:%d" % port, "--database", "sqlite:" + self.database,
              "--data-dir", RUN], stderr=subprocess.PIPE, text=True, env=ENV)
         line = self.process.stderr.readline()
         match = re.search(r"serving (http://127\.0\.0\.1:\d+)/", line)
@@ -331,7 +331,8 @@ class RunnerOnline(unittest.TestCase):
         self.sim(self.save("offline"), clear, "--trace", offline_trace, url="")
         self.assertEqual(read_bytes(trace), read_bytes(offline_trace))
 
-        self.url = self.server.start()
+        # Back at the same address: the kept token is that board's.
+        self.url = self.server.start(int(self.url.rsplit(":", 1)[1]))
         self.sim(ann, "1\n")
         self.assertEqual(self.outbox(ann), [])
         self.assertEqual(len(self.posts()), 1, self.server.log)
@@ -371,7 +372,8 @@ class RunnerOnline(unittest.TestCase):
                 save = self.save("fake%d" % len(os.listdir(self.folder)))
                 # A kept player, so that the clear is posted to it too.
                 with open(os.path.join(save, "player.token"), "w") as token:
-                    token.write('{"name":"Ann","player":1,"token":"00"}\n')
+                    json.dump({"name": "Ann", "player": 1, "token": "00", "server": fake.url},
+                              token)
                 trace = os.path.join(self.folder, "fake.trace")
                 self.sim(save, clear, "--trace", trace, "--online-wait", "1", url=fake.url)
                 fake.shutdown()

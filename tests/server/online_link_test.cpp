@@ -79,12 +79,14 @@ TEST_F(OnlineLink, RegistersPostsTheOutboxAndReadsTheBoardAndTheGhostBack) {
     EXPECT_EQ(answers[1].kind, OnlineAnswer::Kind::Posted);
     EXPECT_EQ(answers[1].stage, 1);
     EXPECT_EQ(answers[1].rank, 1);
-    const PlayerIdentity kept = load_player_file();
+    const PlayerIdentity kept = load_player_file("http://127.0.0.1:" + std::to_string(server.port()));
     EXPECT_EQ(kept.player, 1);
     EXPECT_EQ(kept.name, "Ann");
     struct stat info;
     ASSERT_EQ(::stat(kPlayerFile, &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // Another board's token is no token here.
+    EXPECT_EQ(load_player_file("http://127.0.0.1:1").player, 0);
     EXPECT_FALSE(std::filesystem::exists(waiting));
 
     OnlineRequest board;

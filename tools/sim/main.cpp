@@ -267,7 +267,7 @@ int main(int argc, char** argv) {
             return refuse("--server wants an http:// or https:// address, not " +
                           quote_path(command.server));
         }
-        PlayerIdentity identity = load_player_file();
+        PlayerIdentity identity = load_player_file(server);
         if (identity.player == 0 && !command.name.empty()) {
             const Registration registration = register_player(server, command.name);
             if (registration.refusal != NameRefusal::None) {
@@ -279,7 +279,7 @@ int main(int argc, char** argv) {
                                  : registration.message.c_str());
                 return 1;
             }
-            identity = load_player_file();
+            identity = load_player_file(server);
         }
         CurlLinkSetup setup;
         setup.server = server;

@@ -140,11 +140,13 @@ HttpResult perform_http(const std::string& server, const HttpRequest& request, l
     return result;
 }
 
-Registration register_player(const std::string& server, const std::string& name) {
-    const HttpResult result = perform_http(server, register_request(name), 15, 4096);
+Registration register_player(const std::string& server, const std::string& name,
+                             const std::atomic<bool>* stop) {
+    const HttpResult result = perform_http(server, register_request(name), 15, 4096, stop);
     Registration registration = read_register_answer(result);
     if (registration.refusal == NameRefusal::None) {
-        PlayerIdentity identity{registration.player, registration.name, registration.token};
+        PlayerIdentity identity{registration.player, registration.name, registration.token,
+                                server};
         if (!save_player_file(identity)) {
             registration.refusal = NameRefusal::Other;
             registration.message = std::string("the token could not be kept in ") + kPlayerFile;
@@ -263,14 +265,15 @@ PlayerIdentity CurlLink::current_player() {
 void CurlLink::register_name(const char* name) {
     OnlineAnswer reply;
     reply.kind = OnlineAnswer::Kind::Registered;
-    const Registration registration = register_player(setup_.server, name);
+    const Registration registration = register_player(setup_.server, name, &stopping_);
     reply.refusal = registration.refusal;
     reply.ok = registration.refusal == NameRefusal::None;
     if (reply.ok) {
         reply.player = registration.player;
         {
             std::lock_guard<std::mutex> hold(lock_);
-            player_ = PlayerIdentity{registration.player, registration.name, registration.token};
+            player_ = PlayerIdentity{registration.player, registration.name, registration.token,
+                                     setup_.server};
             // Runs saved before there was a player wait in the outbox: their turn now.
             ++outbox_changes_;
         }

@@ -20,8 +20,10 @@
 HttpResult perform_http(const std::string& server, const HttpRequest& request, long timeout_seconds,
                         std::size_t largest_answer, const std::atomic<bool>* stop = nullptr);
 
-// Registers name on the board at server and keeps the player in the save folder.
-Registration register_player(const std::string& server, const std::string& name);
+// Registers name on the board at server and keeps the player in the save folder; `stop`,
+// when given, cuts the call short.
+Registration register_player(const std::string& server, const std::string& name,
+                             const std::atomic<bool>* stop = nullptr);
 
 struct CurlLinkSetup {
     std::string server;                // normalized_server_url

@@ -215,14 +215,16 @@ TEST(ServerAddress, OnlyHttpAndHttpsWithoutTheTrailingSlash) {
 }
 
 TEST(PlayerFile, RoundTripsAndRefusesWhatIsNoPlayer) {
-    const PlayerIdentity ann{7, "アン \"A\"", "0a1b"};
+    const PlayerIdentity ann{7, "アン \"A\"", "0a1b", "https://board.example"};
     const PlayerIdentity read = parse_player_file(format_player_file(ann));
     EXPECT_EQ(read.player, 7);
     EXPECT_EQ(read.name, ann.name);
     EXPECT_EQ(read.token, "0a1b");
+    EXPECT_EQ(read.server, "https://board.example");
     for (const char* bad : {"", "{}", "{\"player\":0,\"name\":\"A\",\"token\":\"00\"}",
-                            "{\"player\":3,\"name\":\"A\",\"token\":\"\"}",
-                            "{\"player\":3,\"name\":\"A\",\"token\":\"00 ; rm\"}",
+                            "{\"player\":3,\"name\":\"A\",\"token\":\"\",\"server\":\"\"}",
+                            "{\"player\":3,\"name\":\"A\",\"token\":\"00\"}",
+                            "{\"player\":3,\"name\":\"A\",\"token\":\"00 ; rm\",\"server\":\"\"}",
                             "{\"player\":3,\"name\":\"A\""}) {
         EXPECT_EQ(parse_player_file(bad).player, 0) << bad;
     }
