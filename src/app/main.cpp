@@ -47,8 +47,8 @@ bool follow_online_options(const GameCommandLine& command) {
     Options options;
     load_options(options);
     if (command.offline || !command.server.empty()) {
-        const std::string server = command.offline ? std::string()
-                                                   : normalized_server_url(command.server);
+        const std::string server =
+            command.offline ? std::string() : normalized_server_url(command.server);
         if (!command.offline && server.empty()) {
             warn("--server wants an http:// or https:// address, not \"" + command.server + "\"");
             return false;
@@ -76,9 +76,8 @@ bool follow_online_options(const GameCommandLine& command) {
     const Registration registration = register_player(server, command.name);
     if (registration.refusal != NameRefusal::None) {
         warn("cannot register \"" + command.name + "\": " +
-             (registration.refusal == NameRefusal::Unreachable
-                  ? "the server cannot be reached"
-                  : registration.message));
+             (registration.refusal == NameRefusal::Unreachable ? "the server cannot be reached"
+                                                               : registration.message));
         return false;
     }
     std::fprintf(stderr, "noruporan: registered as %s (player %lld)\n", registration.name.c_str(),

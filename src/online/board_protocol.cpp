@@ -1,7 +1,6 @@
 #include "online/board_protocol.h"
 
 #include <cstdio>
-
 #include <nlohmann/json.hpp>
 
 #include "online/online_state.h"
@@ -86,15 +85,15 @@ HttpRequest register_request(const std::string& name) {
 }
 
 HttpRequest board_top_request(int stage) {
-    return HttpRequest{"GET", "/api/v1/boards/" + std::to_string(stage) + "?offset=0&limit=1",
-                       "", ""};
+    return HttpRequest{"GET", "/api/v1/boards/" + std::to_string(stage) + "?offset=0&limit=1", "",
+                       ""};
 }
 
 HttpRequest board_around_request(int stage, long long player) {
-    return HttpRequest{"GET",
-                       "/api/v1/boards/" + std::to_string(stage) + "/around/" +
-                           std::to_string(player) + "?n=1",
-                       "", ""};
+    return HttpRequest{
+        "GET",
+        "/api/v1/boards/" + std::to_string(stage) + "/around/" + std::to_string(player) + "?n=1",
+        "", ""};
 }
 
 HttpRequest run_replay_request(long long run) {
@@ -131,8 +130,8 @@ Registration read_register_answer(const HttpResult& result) {
         !answer["name"].is_string()) {
         registration.refusal = NameRefusal::Other;
         if (registration.message.empty()) {
-            registration.message = "the server's answer (" + std::to_string(result.status) +
-                                   ") is not a new player";
+            registration.message =
+                "the server's answer (" + std::to_string(result.status) + ") is not a new player";
         }
         return registration;
     }

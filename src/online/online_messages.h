@@ -12,8 +12,8 @@ constexpr int kBoardStages = 3;
 // What the stage select knows of one stage's board: the world's best run and the player's
 // place, each as soon as it is known.
 struct BoardLine {
-    bool known = false;       // an answer came for this stage
-    int world_tenths = -1;    // the world's best time in tenths; -1 while the board is empty
+    bool known = false;     // an answer came for this stage
+    int world_tenths = -1;  // the world's best time in tenths; -1 while the board is empty
     char world_name[kBoardNameBytes] = {};
     long long world_run = 0;  // its run, to fetch as a ghost; 0 for none
     int own_rank = 0;         // the player's place; 0 while the player has no run there
@@ -28,8 +28,8 @@ struct OnlineRequest {
     enum class Kind { Board, Ghost, OutboxChanged, Register };
     Kind kind = Kind::Board;
     int stage = 0;
-    long long run = 0;                 // for Ghost: the run whose replay is wanted
-    char name[kBoardNameBytes] = {};   // for Register: the name typed
+    long long run = 0;                // for Ghost: the run whose replay is wanted
+    char name[kBoardNameBytes] = {};  // for Register: the name typed
 };
 
 // An answer for the game's thread.
@@ -37,11 +37,11 @@ struct OnlineAnswer {
     enum class Kind { Board, Ghost, Posted, Registered };
     Kind kind = Kind::Board;
     int stage = 0;
-    bool ok = false;     // Board: the line below is the board's; Ghost: the file is cached
-    BoardLine board;     // Board
-    long long run = 0;   // Ghost: the run fetched; Posted: the run's id on the board
-    int rank = 0;        // Posted: the player's place after the run
-    long long player = 0;                    // Registered: the new player's id
+    bool ok = false;       // Board: the line below is the board's; Ghost: the file is cached
+    BoardLine board;       // Board
+    long long run = 0;     // Ghost: the run fetched; Posted: the run's id on the board
+    int rank = 0;          // Posted: the player's place after the run
+    long long player = 0;  // Registered: the new player's id
     NameRefusal refusal = NameRefusal::None;  // Registered: why not
 };
 

@@ -65,8 +65,7 @@ void RecordWriter::request(const RecordTable& records) {
 }
 
 bool RecordWriter::request_file(const char* folder, const char* path, const unsigned char* bytes,
-                                std::size_t size, const char* copy_folder,
-                                const char* copy_file) {
+                                std::size_t size, const char* copy_folder, const char* copy_file) {
     if (!running_) {
         FileToWrite now;
         if (!copy_path(now.folder, folder) || !copy_path(now.path, path) ||

@@ -59,8 +59,7 @@ class RecordWriter {
     };
 
     void run();
-    static bool write_files(const FileToWrite& file, const unsigned char* bytes,
-                            std::size_t size);
+    static bool write_files(const FileToWrite& file, const unsigned char* bytes, std::size_t size);
 
     std::mutex lock_;
     std::condition_variable changed_;

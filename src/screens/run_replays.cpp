@@ -44,12 +44,12 @@ bool save_run_replay(GameState& game) {
     // A run to post goes into the outbox in the same write, so that it is there for as long
     // as the replay itself is.
     char outbox_path[96];
-    const bool post = online_outbox_copy(game, header.stage, header.goal_hash, outbox_path,
-                                         sizeof outbox_path);
+    const bool post =
+        online_outbox_copy(game, header.stage, header.goal_hash, outbox_path, sizeof outbox_path);
     // Play goes on whatever happens to the file; the disk is left to the writer's thread.
-    const bool saved = save_replay(header, recording.inputs.data(), game.replay_bytes,
-                                   game.record_writer, post ? kOutboxFolder : nullptr,
-                                   post ? outbox_path : nullptr);
+    const bool saved =
+        save_replay(header, recording.inputs.data(), game.replay_bytes, game.record_writer,
+                    post ? kOutboxFolder : nullptr, post ? outbox_path : nullptr);
     if (post) {
         online_outbox_written(game);
     }

@@ -25,5 +25,4 @@ GhostLine ghost_line(const Settings& settings, GhostSource source = GhostSource:
 // Its words, and its backdrop's, are in the language given.
 void draw_select_screen(const Assets& assets, const MenuState& menu, const RecordTable& records,
                         AllClearLine all_clear_line, GhostLine ghost = GhostLine::Off,
-                        Language language = Language::Japanese,
-                        const BoardLine* board = nullptr);
+                        Language language = Language::Japanese, const BoardLine* board = nullptr);

@@ -12,8 +12,8 @@
 
 namespace {
 
-// G turns the ghost on and off (online: through the other players' runs), once per press; the choice is kept at once, and a failed
-// write only means it is not kept.
+// G turns the ghost on and off (online: through the other players' runs), once per press;
+// the choice is kept at once, and a failed write only means it is not kept.
 void toggle_ghost_on_key(GameState& game) {
     if (IsKeyDown(Key::G) == 0 && (game.pad & kPadGhostBit) == 0) {
         game.ghost_latch = 0;

@@ -209,8 +209,10 @@ TEST_F(Programs, TheBoardsAddressIsKeptByServerAndForgottenByOffline) {
         }
         return rows;
     };
-    EXPECT_EQ(run(NORUPORAN_GAME_PATH, {"--save-dir", "saves", "--server", "http://127.0.0.1:8090/"},
-                  no_display).status, 255);
+    EXPECT_EQ(run(NORUPORAN_GAME_PATH,
+                  {"--save-dir", "saves", "--server", "http://127.0.0.1:8090/"}, no_display)
+                  .status,
+              255);
     EXPECT_EQ(server_rows(), std::vector<std::string>{"server = http://127.0.0.1:8090"});
 
     // Not an address the game speaks to: refused, and the kept one stays.
@@ -221,10 +223,9 @@ TEST_F(Programs, TheBoardsAddressIsKeptByServerAndForgottenByOffline) {
     EXPECT_EQ(server_rows(), std::vector<std::string>{"server = http://127.0.0.1:8090"});
 
     // No board at that address: the name is not registered, and no token is made up.
-    const ProgramResult away = run(NORUPORAN_GAME_PATH,
-                                   {"--save-dir", "saves", "--server", "http://127.0.0.1:1",
-                                    "--name", "Ann"},
-                                   no_display);
+    const ProgramResult away =
+        run(NORUPORAN_GAME_PATH,
+            {"--save-dir", "saves", "--server", "http://127.0.0.1:1", "--name", "Ann"}, no_display);
     EXPECT_EQ(away.status, 2);
     EXPECT_NE(away.err.find("cannot register \"Ann\": the server cannot be reached"),
               std::string::npos)

@@ -58,7 +58,8 @@ class OnlineLink : public ::testing::Test {
 };
 
 TEST_F(OnlineLink, RegistersPostsTheOutboxAndReadsTheBoardAndTheGhostBack) {
-    ServerProcess server({"--data-dir", RUN_FOLDER, "--database", "sqlite:" + folder.path() + "/b.sqlite"});
+    ServerProcess server(
+        {"--data-dir", RUN_FOLDER, "--database", "sqlite:" + folder.path() + "/b.sqlite"});
     ASSERT_NE(server.port(), 0);
     CurlLink link(setup_for(server.port()));
 
@@ -79,7 +80,8 @@ TEST_F(OnlineLink, RegistersPostsTheOutboxAndReadsTheBoardAndTheGhostBack) {
     EXPECT_EQ(answers[1].kind, OnlineAnswer::Kind::Posted);
     EXPECT_EQ(answers[1].stage, 1);
     EXPECT_EQ(answers[1].rank, 1);
-    const PlayerIdentity kept = load_player_file("http://127.0.0.1:" + std::to_string(server.port()));
+    const PlayerIdentity kept =
+        load_player_file("http://127.0.0.1:" + std::to_string(server.port()));
     EXPECT_EQ(kept.player, 1);
     EXPECT_EQ(kept.name, "Ann");
     struct stat info;

@@ -105,7 +105,8 @@ HttpResult perform_http(const std::string& server, const HttpRequest& request, l
     Transfer transfer{&result.body, largest_answer, stop};
     curl_slist* headers = nullptr;
     if (!request.bearer_token.empty()) {
-        headers = curl_slist_append(headers, ("Authorization: Bearer " + request.bearer_token).c_str());
+        headers =
+            curl_slist_append(headers, ("Authorization: Bearer " + request.bearer_token).c_str());
     }
     if (request.method == "POST") {
         headers = curl_slist_append(headers, request.path == "/api/v1/runs"
@@ -145,8 +146,7 @@ Registration register_player(const std::string& server, const std::string& name,
     const HttpResult result = perform_http(server, register_request(name), 15, 4096, stop);
     Registration registration = read_register_answer(result);
     if (registration.refusal == NameRefusal::None) {
-        PlayerIdentity identity{registration.player, registration.name, registration.token,
-                                server};
+        PlayerIdentity identity{registration.player, registration.name, registration.token, server};
         if (!save_player_file(identity)) {
             registration.refusal = NameRefusal::Other;
             registration.message = std::string("the token could not be kept in ") + kPlayerFile;
@@ -213,8 +213,7 @@ void CurlLink::answer(const OnlineAnswer& answer) {
 bool CurlLink::wait_until_settled(int timeout_seconds) {
     std::unique_lock<std::mutex> hold(lock_);
     return changed_.wait_for(hold, std::chrono::seconds(timeout_seconds), [this] {
-        return request_count_ == 0 && !fetching_ && !posting_ &&
-               outbox_looked_ == outbox_changes_;
+        return request_count_ == 0 && !fetching_ && !posting_ && outbox_looked_ == outbox_changes_;
     });
 }
 
@@ -287,13 +286,13 @@ void CurlLink::fetch_board(int stage) {
     reply.kind = OnlineAnswer::Kind::Board;
     reply.stage = stage;
     const long timeout = setup_.fetch_timeout_seconds;
-    const HttpResult top = perform_http(setup_.server, board_top_request(stage), timeout, 65536,
-                                        &stopping_);
+    const HttpResult top =
+        perform_http(setup_.server, board_top_request(stage), timeout, 65536, &stopping_);
     reply.ok = read_board_top_answer(top, reply.board);
     const long long player = current_player().player;
     if (reply.ok && player != 0) {
-        const HttpResult around = perform_http(
-            setup_.server, board_around_request(stage, player), timeout, 65536, &stopping_);
+        const HttpResult around = perform_http(setup_.server, board_around_request(stage, player),
+                                               timeout, 65536, &stopping_);
         reply.ok = read_board_around_answer(around, player, reply.board);
     }
     reply.board.known = reply.ok;
@@ -312,9 +311,9 @@ void CurlLink::fetch_ghost(int stage, long long run) {
     if (::stat(path, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
         reply.ok = true;
     } else {
-        const HttpResult result = perform_http(setup_.server, run_replay_request(run),
-                                               setup_.fetch_timeout_seconds,
-                                               setup_.largest_replay, &stopping_);
+        const HttpResult result =
+            perform_http(setup_.server, run_replay_request(run), setup_.fetch_timeout_seconds,
+                         setup_.largest_replay, &stopping_);
         if (result.status == 200 && !result.body.empty()) {
             ensure_folder(kGhostFolder);
             // The game checks it with the replay reader and the stage hash before racing it.
@@ -338,9 +337,8 @@ bool CurlLink::post_outbox() {
         if (player.player == 0) {
             return true;  // no one to post as yet: the runs wait
         }
-        const HttpResult result =
-            perform_http(setup_.server, post_run_request(player.token, bytes),
-                         setup_.post_timeout_seconds, 65536, &stopping_);
+        const HttpResult result = perform_http(setup_.server, post_run_request(player.token, bytes),
+                                               setup_.post_timeout_seconds, 65536, &stopping_);
         if (stopping_.load()) {
             return true;  // cut by the stop: it stays for the next start
         }

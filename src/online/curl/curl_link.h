@@ -26,9 +26,9 @@ Registration register_player(const std::string& server, const std::string& name,
                              const std::atomic<bool>* stop = nullptr);
 
 struct CurlLinkSetup {
-    std::string server;                // normalized_server_url
-    PlayerIdentity player;             // player 0: the board is read, nothing is posted
-    std::size_t largest_replay = 0;    // the largest replay file a ghost may be
+    std::string server;              // normalized_server_url
+    PlayerIdentity player;           // player 0: the board is read, nothing is posted
+    std::size_t largest_replay = 0;  // the largest replay file a ghost may be
     int fetch_timeout_seconds = 10;
     int post_timeout_seconds = 30;
 };

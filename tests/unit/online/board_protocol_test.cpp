@@ -1,13 +1,14 @@
 // The board's answers as the game reads them, including what a broken or hostile server
 // may send, and the pure rules around posting: when to try again, how the outbox names a
 // run, which addresses are taken, and the player's file.
+#include "online/board_protocol.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "online/board_protocol.h"
 #include "records/options.h"
 
 namespace {
@@ -87,7 +88,8 @@ TEST(BoardTopAnswer, TheWorldsBestOrNothing) {
         {200, R"({"entries":[{"name":"Ann","run":0,"time_tenths":5}]})"},
         {200, R"({"entries":[{"name":7,"run":1,"time_tenths":5}]})"},
         {200, R"({"entries":[{"name":"","run":1,"time_tenths":5}]})"},
-        {200, R"({"entries":[{"name":")" + std::string(80, 'x') + R"(","run":1,"time_tenths":5}]})"},
+        {200,
+         R"({"entries":[{"name":")" + std::string(80, 'x') + R"(","run":1,"time_tenths":5}]})"},
     };
     for (const HttpResult& result : refused) {
         SCOPED_TRACE(result.body);
@@ -98,12 +100,11 @@ TEST(BoardTopAnswer, TheWorldsBestOrNothing) {
 }
 
 TEST(BoardAroundAnswer, TheRankAndTheNearestFasterRunOfSomeoneElse) {
-    const char* body =
-        R"({"entries":[{"name":"A","player":9,"rank":2,"run":30,"time_tenths":100},)"
-        R"({"name":"B","player":5,"rank":3,"run":31,"time_tenths":120},)"
-        R"({"name":"Me","player":4,"rank":4,"run":32,"time_tenths":120},)"
-        R"({"name":"C","player":6,"rank":5,"run":33,"time_tenths":130}],)"
-        R"("player":4,"rank":4,"stage":1})";
+    const char* body = R"({"entries":[{"name":"A","player":9,"rank":2,"run":30,"time_tenths":100},)"
+                       R"({"name":"B","player":5,"rank":3,"run":31,"time_tenths":120},)"
+                       R"({"name":"Me","player":4,"rank":4,"run":32,"time_tenths":120},)"
+                       R"({"name":"C","player":6,"rank":5,"run":33,"time_tenths":130}],)"
+                       R"("player":4,"rank":4,"stage":1})";
     BoardLine line;
     ASSERT_TRUE(read_board_around_answer(HttpResult{200, body}, 4, line));
     EXPECT_EQ(line.own_rank, 4);
@@ -112,7 +113,9 @@ TEST(BoardAroundAnswer, TheRankAndTheNearestFasterRunOfSomeoneElse) {
 
     // The world's best has nobody above.
     ASSERT_TRUE(read_board_around_answer(
-        HttpResult{200, R"({"entries":[{"player":4,"rank":1,"run":32},{"player":6,"rank":2,"run":33}],"rank":1})"},
+        HttpResult{
+            200,
+            R"({"entries":[{"player":4,"rank":1,"run":32},{"player":6,"rank":2,"run":33}],"rank":1})"},
         4, line));
     EXPECT_EQ(line.own_rank, 1);
     EXPECT_EQ(line.above_run, 0);
@@ -144,7 +147,8 @@ TEST(PostAnswer, DeliveredRefusedForGoodOrTriedAgain) {
         Kind kind;
     };
     const std::vector<Case> cases = {
-        {201, R"({"best_time":"0:29.3","new_best":true,"rank":3,"run":8,"stage":1})", Kind::Delivered},
+        {201, R"({"best_time":"0:29.3","new_best":true,"rank":3,"run":8,"stage":1})",
+         Kind::Delivered},
         // Sent again after an answer that was lost: the board has it.
         {409, R"({"error":"this replay is already on the board"})", Kind::Delivered},
         {409, R"({"error":"played on another stage file: 1234"})", Kind::Refused},
@@ -190,8 +194,8 @@ TEST(OutboxName, OneNamePerRunAndNothingElseIsTaken) {
     for (const char* other : {"stage2-00ab00cd00ef0012.replay.1234-0.tmp",  // a write in progress
                               "stage4-00ab00cd00ef0012.replay", "stage0-00ab00cd00ef0012.replay",
                               "stage2-00AB00CD00EF0012.replay", "stage2-00ab00cd00ef001.replay",
-                              "stage2_00ab00cd00ef0012.replay", "stage2-00ab00cd00ef0012.replay.reason",
-                              ".", "..", ""}) {
+                              "stage2_00ab00cd00ef0012.replay",
+                              "stage2-00ab00cd00ef0012.replay.reason", ".", "..", ""}) {
         EXPECT_FALSE(is_outbox_file_name(other)) << other;
     }
 }

@@ -195,9 +195,9 @@ TEST_F(RecordWriterTest, AFileWithACopyLandsInBothPlacesOnTheThreadAndWithout) {
         const std::string blocked = folder + "/blocked";
         std::ofstream(blocked) << "a file where the outbox should be";
         const std::string again = "run two";
-        const bool taken = writer.request_file(folder.c_str(), replay.c_str(), bytes_of(again),
-                                               again.size(), blocked.c_str(),
-                                               (blocked + "/x.replay").c_str());
+        const bool taken =
+            writer.request_file(folder.c_str(), replay.c_str(), bytes_of(again), again.size(),
+                                blocked.c_str(), (blocked + "/x.replay").c_str());
         writer.wait_until_idle();
         EXPECT_EQ(file_text(replay.c_str()), "run two");
         EXPECT_TRUE(threaded ? taken && writer.take_failure() : !taken);
@@ -207,8 +207,8 @@ TEST_F(RecordWriterTest, AFileWithACopyLandsInBothPlacesOnTheThreadAndWithout) {
     writer.start(kFileCapacity);
     const std::string long_path(RecordWriter::kPathSize, 'p');
     const std::string text = "r";
-    EXPECT_FALSE(writer.request_file(nullptr, "kept.replay", bytes_of(text), 1, nullptr,
-                                     long_path.c_str()));
+    EXPECT_FALSE(
+        writer.request_file(nullptr, "kept.replay", bytes_of(text), 1, nullptr, long_path.c_str()));
     writer.wait_until_idle();
     EXPECT_EQ(file_text("kept.replay"), "<missing>");
 }

@@ -2,6 +2,8 @@
 // select asks for and when, the board line it draws from the answers, the ghost key's round
 // online, and the rank on the stage clear. Offline (no link) every scene is as before; the
 // runner's byte-for-byte comparison checks that in whole.
+#include "screens/online_screens.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -14,7 +16,6 @@
 #include "game/scene.h"
 #include "online/online_messages.h"
 #include "screen_fixture.h"
-#include "screens/online_screens.h"
 
 namespace {
 
