@@ -66,10 +66,10 @@ void take_online_answers(GameState& game) {
                 }
                 break;
             case OnlineAnswer::Kind::Ghost:
+                // A failed fetch is asked again only when the select is next entered, so that
+                // a missing server is not asked every pass.
                 if (answer.ok) {
                     online.ghost_ready_run[index] = answer.run;
-                } else if (online.ghost_asked_run[index] == answer.run) {
-                    online.ghost_asked_run[index] = 0;  // asked again when the select shows
                 }
                 break;
             case OnlineAnswer::Kind::Registered:
@@ -96,6 +96,9 @@ void ask_online(GameState& game) {
     if (!online.on_stage_select) {
         online.on_stage_select = true;
         online.board_asked_stage = 0;
+        for (long long& run : online.ghost_asked_run) {
+            run = 0;
+        }
         enter_name_entry_when_needed(game);
     }
     if (!valid_stage(stage)) {

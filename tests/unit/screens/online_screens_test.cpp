@@ -192,6 +192,21 @@ TEST_F(OnlineScreens, TheChosenGhostsRunIsFetchedOnceTheBoardNamesIt) {
     passes(3);
     EXPECT_EQ(ghosts_asked(), (std::vector<long long>{41, 51}));
 
+    // A fetch that failed is not asked again and again while the select shows; entering
+    // it again asks once more.
+    OnlineAnswer failed;
+    failed.kind = OnlineAnswer::Kind::Ghost;
+    failed.stage = 1;
+    failed.run = 51;
+    link.waiting.push_back(failed);
+    passes(5);
+    EXPECT_EQ(ghosts_asked(), (std::vector<long long>{41, 51}));
+    game.scene = Scene::Title;
+    pass();
+    game.scene = Scene::StageSelect;
+    pass();
+    EXPECT_EQ(ghosts_asked(), (std::vector<long long>{41, 51, 51}));
+
     // Arrived: the countdown races it; the file is checked as one's own replay would be, so
     // a file that is no replay gives no ghost rather than a wrong one.
     OnlineAnswer arrived;
