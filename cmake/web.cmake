@@ -10,13 +10,17 @@ if(NOT NORUPORAN_WEB_DEPS OR NOT NORUPORAN_WEB_ASSETS)
 endif()
 
 file(GLOB WEB_CORE_SOURCES CONFIGURE_DEPENDS
-  src/platform/common/*.cpp src/world/*.cpp src/records/*.cpp src/run/*.cpp src/game/*.cpp
+  src/platform/common/*.cpp src/world/*.cpp src/records/*.cpp src/online/*.cpp src/run/*.cpp
+  src/game/*.cpp
   src/screens/*.cpp src/frame/*.cpp src/script/*.cpp)
 file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
 
 add_executable(noruporan_web src/app/page_main.cpp ${WEB_CORE_SOURCES} ${WEB_BACKEND_SOURCES})
 set_target_properties(noruporan_web PROPERTIES OUTPUT_NAME index SUFFIX .html
   RUNTIME_OUTPUT_DIRECTORY ${NORUPORAN_WEB_SITE})
+include(cmake/layers.cmake)
+noruporan_json_include_dir(json_dir)
+target_include_directories(noruporan_web SYSTEM PRIVATE ${json_dir})
 target_include_directories(noruporan_web PRIVATE src
   ${NORUPORAN_WEB_DEPS}/include ${NORUPORAN_WEB_DEPS}/include/freetype2)
 target_link_libraries(noruporan_web PRIVATE

@@ -15,7 +15,8 @@ cd "$(dirname "$0")/.."
 
 purpose=${1:-}
 play_packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev
-               libfreetype-dev libfontconfig-dev fonts-ipafont-gothic)
+               libfreetype-dev libfontconfig-dev fonts-ipafont-gothic libcurl4-openssl-dev
+               nlohmann-json3-dev)
 # dpkg-dev and file let cpack find the Debian package's library dependencies.
 package_packages=(dpkg-dev file)
 server_packages=(libmicrohttpd-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev)

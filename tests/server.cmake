@@ -59,3 +59,15 @@ set_tests_properties(server.deploy.debian_package PROPERTIES
 # One throw-away cluster at a time: pg_virtualenv picks its port when it starts.
 set_tests_properties(server.store.postgresql server.http.postgresql PROPERTIES
   RESOURCE_LOCK postgresql_cluster)
+
+# The game's libcurl link against the real program on loopback.
+add_executable(test_online_link server/online_link_test.cpp server/server_process.cpp)
+target_link_libraries(test_online_link PRIVATE noruporan_online_curl noruporan_test_scratch
+  GTest::gtest_main)
+target_include_directories(test_online_link PRIVATE server)
+target_compile_definitions(test_online_link PRIVATE RUN_FOLDER="${RUN_DIR}"
+  REPLAY_FOLDER="${CMAKE_CURRENT_SOURCE_DIR}/replays"
+  NORUPORAN_SERVER_PATH="$<TARGET_FILE:noruporan-server>")
+add_dependencies(test_online_link noruporan-server noruporan_assets)
+gtest_discover_tests(test_online_link WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0" DISCOVERY_TIMEOUT 60)

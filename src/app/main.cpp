@@ -17,6 +17,11 @@
 #include "launch/game_command_line.h"
 #include "records/record_writer.h"
 #include "run/replay.h"
+#ifdef NORUPORAN_ONLINE
+#include "online/curl/curl_link.h"
+#include "online/player_file.h"
+#include "records/options.h"
+#endif
 
 #ifndef NORUPORAN_VERSION
 #define NORUPORAN_VERSION "unknown"
@@ -31,6 +36,68 @@ void warn(const std::string& message) {
         std::fprintf(stderr, "noruporan: %s\n", message.c_str());
     }
 }
+
+#ifdef NORUPORAN_ONLINE
+// --server and --offline change the kept address; --name registers. False, with the
+// reason said, when the command line cannot be followed.
+bool follow_online_options(const GameCommandLine& command) {
+    if (command.server.empty() && !command.offline && command.name.empty()) {
+        return true;
+    }
+    Options options;
+    load_options(options);
+    if (command.offline || !command.server.empty()) {
+        const std::string server =
+            command.offline ? std::string() : normalized_server_url(command.server);
+        if (!command.offline && server.empty()) {
+            warn("--server wants an http:// or https:// address, not \"" + command.server + "\"");
+            return false;
+        }
+        std::snprintf(options.server, sizeof options.server, "%s", server.c_str());
+        if (!save_options(options)) {
+            return false;
+        }
+    }
+    if (command.name.empty()) {
+        return true;
+    }
+    const std::string server = normalized_server_url(options.server);
+    if (server.empty()) {
+        warn("--name needs a server: give --server URL");
+        return false;
+    }
+    // The kept token is the player's only key to their runs on the board: never replaced.
+    const PlayerIdentity kept = load_player_file(server);
+    if (kept.player != 0) {
+        warn("already registered on this board as \"" + kept.name + "\"; " + kPlayerFile +
+             " is kept");
+        return true;
+    }
+    const Registration registration = register_player(server, command.name);
+    if (registration.refusal != NameRefusal::None) {
+        warn("cannot register \"" + command.name + "\": " +
+             (registration.refusal == NameRefusal::Unreachable ? "the server cannot be reached"
+                                                               : registration.message));
+        return false;
+    }
+    std::fprintf(stderr, "noruporan: registered as %s (player %lld)\n", registration.name.c_str(),
+                 registration.player);
+    return true;
+}
+
+// The link to the kept server, with the kept player; null when none is set.
+std::unique_ptr<CurlLink> open_online_link(const Options& options) {
+    const std::string server = normalized_server_url(options.server);
+    if (server.empty()) {
+        return nullptr;
+    }
+    CurlLinkSetup setup;
+    setup.server = server;
+    setup.player = load_player_file(server);
+    setup.largest_replay = max_replay_bytes();
+    return std::make_unique<CurlLink>(setup);
+}
+#endif
 
 }  // namespace
 
@@ -64,6 +131,17 @@ int main(int argc, char** argv) {
     }
     warn(entered.data_warning);
     warn(entered.save_warning);
+
+#ifdef NORUPORAN_ONLINE
+    if (!follow_online_options(command)) {
+        return kUsageError;
+    }
+#else
+    if (!command.server.empty() || !command.name.empty()) {
+        warn("this build plays offline only");
+        return kUsageError;
+    }
+#endif
 
     if (command.print_stats) {
         pass_stats::enable();
@@ -102,5 +180,13 @@ int main(int argc, char** argv) {
     }
     record_writer.start(max_replay_bytes());
     game->record_writer = &record_writer;
+#ifdef NORUPORAN_ONLINE
+    // Ended before the game state: its threads stop at once, whatever they were sending.
+    const std::unique_ptr<CurlLink> online = open_online_link(game->options);
+    if (online != nullptr) {
+        game->online.link = online.get();
+        game->online.player = load_player_file(normalized_server_url(game->options.server)).player;
+    }
+#endif
     return main_loop(*game);
 }

@@ -6,6 +6,7 @@
 #include "game/name_entry.h"
 #include "game/scene.h"
 #include "game/texts.h"
+#include "online/online_state.h"
 #include "records/record_writer.h"
 #include "records/options.h"
 #include "records/records.h"
@@ -80,6 +81,8 @@ struct GameState {
     Language language_default = Language::Japanese;
     // A save of the last goal (its record or its replay) failed: the stage clear says so.
     bool record_not_kept = false;
+    // The board: its link (null when playing offline), its lines and the ghost's source.
+    OnlineState online;
     // Set by the title menu's quit entry: the program ends with -1 right after the step.
     bool quit_requested = false;
 };

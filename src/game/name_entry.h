@@ -3,15 +3,8 @@
 #pragma once
 
 #include "game/scene.h"
+#include "online/online_messages.h"
 #include "records/player_name.h"
-
-// Why the server did not take a name, as the screen's caller tells it.
-enum class NameRefusal : int {
-    None = 0,
-    Taken = 1,        // another player has it
-    TooLong = 2,      // longer than the server takes
-    Unreachable = 3,  // no answer came
-};
 
 // Room for the longest name in the widest characters UTF-8 has.
 constexpr int kNameBytes = kLongestPlayerName * 4;

@@ -2,6 +2,8 @@
 // Numbers and times keep one format in both; the window caption is the game's name in both.
 #pragma once
 
+#include "online/online_messages.h"
+
 enum class Language : int { Japanese = 0, English = 1 };
 
 // The rows of the options screen, in the order they stand.
@@ -49,15 +51,23 @@ struct Texts {
     // The pictures with words: how-to-play pages and the stage-select backdrop, by the
     // suffix their files carry ("" or "_en").
     const char* picture_suffix;
+    // The board on the stage select, under the best time: the world's best ("%d:%d.%d %s",
+    // the holder's name last) and the player's place ("%d"); the place the run just posted
+    // reached, on the stage clear ("%d"); the ghost line for another player's run.
+    const char* board_world;
+    const char* board_rank;
+    const char* clear_rank;
+    const char* ghost_world;
+    const char* ghost_above;
     // The name screen: heading, the command cells under the grid, the two hint lines, the
-    // line while the name is sent, the server's refusals by NameRefusal (the first unused)
+    // line while the name is sent, the board's refusals by NameRefusal (the first unused)
     // and the name's own faults by NameProblem (the first unused).
     const char* name_title;
     const char* name_commands[kNameCommands];
     const char* name_keys_hint;
     const char* name_keyboard_hint;
     const char* name_sending;
-    const char* name_refusals[4];
+    const char* name_refusals[kNameRefusals];
     const char* name_problems[6];
 };
 

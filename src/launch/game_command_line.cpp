@@ -58,6 +58,21 @@ const OptionRow<GameCommandLine> kOptions[] = {
          command.language = language;
          return std::string();
      }},
+    {"--server", "URL", "play online: post best runs to the board at URL (http or https), kept",
+     [](GameCommandLine& command, const std::string& value) {
+         command.server = value;
+         return std::string();
+     }},
+    {"--offline", nullptr, "forget the board's address: play offline from now on",
+     [](GameCommandLine& command, const std::string&) {
+         command.offline = true;
+         return std::string();
+     }},
+    {"--name", "NAME", "register on the board as NAME (once; the token is kept)",
+     [](GameCommandLine& command, const std::string& value) {
+         command.name = value;
+         return std::string();
+     }},
     {"--stats", nullptr, "print how the game ran (rate, CPU, start-up) when it ends",
      [](GameCommandLine& command, const std::string&) {
          command.print_stats = true;
@@ -73,10 +88,14 @@ const OptionTable<GameCommandLine> kTable{"noruporan", kOptions, std::size(kOpti
 GameCommandLine parse_game_command_line(const std::vector<std::string>& arguments) {
     GameCommandLine command;
     const std::string error = read_options(kTable, arguments, command);
-    if (!error.empty()) {
+    std::string problem = error;
+    if (problem.empty() && command.offline && (!command.server.empty() || !command.name.empty())) {
+        problem = "--offline goes with neither --server nor --name";
+    }
+    if (!problem.empty()) {
         GameCommandLine refused;
         refused.action = GameCommandLine::Action::Refuse;
-        refused.error = error;
+        refused.error = problem;
         return refused;
     }
     return command;

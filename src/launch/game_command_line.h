@@ -20,6 +20,9 @@ struct GameCommandLine {
     int window_scale = 0;      // --window-scale N (1 to 8); 0 when not given
     bool print_stats = false;  // --stats: the run's pacing figures on standard error at exit
     int language = -1;         // --lang: 0 ja, 1 en; -1 when not given (settings, then locale)
+    std::string server;        // --server: the board's address to keep; empty when not given
+    bool offline = false;      // --offline: forget the kept address
+    std::string name;          // --name: register as this player before playing
     std::string error;         // for Refuse: one line naming the option or argument
 };
 

@@ -60,7 +60,8 @@ long read_small_file(const char* path, char* buffer, std::size_t size) {
 bool operator==(const Options& a, const Options& b) {
     return std::memcmp(a.keys, b.keys, sizeof a.keys) == 0 &&
            std::memcmp(a.pad_buttons, b.pad_buttons, sizeof a.pad_buttons) == 0 &&
-           a.music == b.music && a.effects == b.effects && a.language == b.language;
+           a.music == b.music && a.effects == b.effects && a.language == b.language &&
+           std::strcmp(a.server, b.server) == 0;
 }
 
 OptionsReading parse_options(const std::string& text) {
@@ -121,6 +122,15 @@ OptionsReading parse_options(const std::string& text) {
                 (name == "music" ? options.music : options.effects) = number;
             } else {
                 problem(name + " must be a level from 0 to 10; the default stays");
+            }
+        } else if (name == "server") {
+            known = true;
+            // Checked as an address where it is used; here only kept whole or not at all.
+            if (!value.empty() && value.size() < sizeof options.server &&
+                value.find_first_of(" \t") == std::string::npos) {
+                std::snprintf(options.server, sizeof options.server, "%s", value.c_str());
+            } else {
+                problem("server must be one address without spaces; playing offline");
             }
         } else if (name == "language") {
             known = true;
@@ -199,6 +209,11 @@ std::size_t format_options(const Options& options, char* buffer, std::size_t siz
                                             options.language == 1 ? "en" : "ja");
             length = wrote < 0 ? size : length + static_cast<std::size_t>(wrote);
         }
+    }
+    if (options.server[0] != '\0' && length < size) {
+        const int wrote =
+            std::snprintf(buffer + length, size - length, "server = %s\n", options.server);
+        length = wrote < 0 ? size : length + static_cast<std::size_t>(wrote);
     }
     if (length >= size) {
         buffer[0] = '\0';

@@ -31,6 +31,9 @@ constexpr int kDefaultKeys[kKeyActions] = {203, 205, 200, 208, 44, 45, 57, 34, 2
 // A, B and the right-stick press; the ghost has no button until one is chosen (0).
 constexpr int kDefaultPadButtons[kPadActions] = {1, 2, 10, 0};
 
+// The longest server address kept, with its terminating zero.
+constexpr std::size_t kServerAddressBytes = 208;
+
 struct Options {
     int keys[kKeyActions] = {203, 205, 200, 208, 44, 45, 57, 34, 2};
     int pad_buttons[kPadActions] = {1, 2, 10, 0};  // 0: no button
@@ -38,6 +41,8 @@ struct Options {
     int effects = kLoudest;
     // 0 Japanese, 1 English; -1 while nobody chose (the locale decides then).
     int language = -1;
+    // The leaderboard server's address ("server = URL", set by --server); empty: offline.
+    char server[kServerAddressBytes] = {};
 };
 
 bool operator==(const Options& a, const Options& b);

@@ -65,24 +65,24 @@ void RecordWriter::request(const RecordTable& records) {
 }
 
 bool RecordWriter::request_file(const char* folder, const char* path, const unsigned char* bytes,
-                                std::size_t size) {
+                                std::size_t size, const char* copy_folder, const char* copy_file) {
     if (!running_) {
         FileToWrite now;
-        if (!copy_path(now.folder, folder) || !copy_path(now.path, path)) {
+        if (!copy_path(now.folder, folder) || !copy_path(now.path, path) ||
+            !copy_path(now.copy_folder, copy_folder) || !copy_path(now.copy_path, copy_file)) {
             return false;
         }
         // Without the thread the caller's bytes are written where they are.
-        if (now.folder[0] != '\0') {
-            ensure_folder(now.folder);
-        }
-        return write_file_safely(now.path, bytes, size);
+        return write_files(now, bytes, size);
     }
     std::unique_lock<std::mutex> hold(lock_);
     if (size > file_capacity_) {
         return false;
     }
     changed_.wait(hold, [this] { return !file_pending_; });
-    if (!copy_path(pending_file_.folder, folder) || !copy_path(pending_file_.path, path)) {
+    if (!copy_path(pending_file_.folder, folder) || !copy_path(pending_file_.path, path) ||
+        !copy_path(pending_file_.copy_folder, copy_folder) ||
+        !copy_path(pending_file_.copy_path, copy_file)) {
         return false;
     }
     std::memcpy(pending_file_.bytes.data(), bytes, size);
@@ -101,12 +101,20 @@ void RecordWriter::wait_until_idle() {
     changed_.wait(hold, [this] { return !table_pending_ && !file_pending_ && !writing_; });
 }
 
-bool RecordWriter::write_file(const FileToWrite& file) {
+bool RecordWriter::write_files(const FileToWrite& file, const unsigned char* bytes,
+                               std::size_t size) {
     // Written even when the folder could not be made, so that the failure is reported.
     if (file.folder[0] != '\0') {
         ensure_folder(file.folder);
     }
-    return write_file_safely(file.path, file.bytes.data(), file.size);
+    bool written = write_file_safely(file.path, bytes, size);
+    if (file.copy_path[0] != '\0') {
+        if (file.copy_folder[0] != '\0') {
+            ensure_folder(file.copy_folder);
+        }
+        written = write_file_safely(file.copy_path, bytes, size) && written;
+    }
+    return written;
 }
 
 void RecordWriter::run() {
@@ -131,7 +139,8 @@ void RecordWriter::run() {
             // A request waiting for the pending slot may go on now.
             changed_.notify_all();
             hold.unlock();
-            if (!write_file(file_being_written_)) {
+            if (!write_files(file_being_written_, file_being_written_.bytes.data(),
+                             file_being_written_.size)) {
                 failed_.store(true);
             }
             hold.lock();

@@ -33,12 +33,14 @@ class RecordWriter {
     // Asks for the table to be written; copies it, allocates nothing.
     void request(const RecordTable& records);
     // Asks for bytes to replace the file at path, making folder first when it is missing
-    // (folder may be null). Copies them and allocates nothing; waits only while an earlier
-    // file request has not yet been taken up by the thread. False when the file is too
-    // large or the path too long for the buffers, or, without a thread, when the write
+    // (folder may be null); with a copy path, the same bytes go to that file too, in its
+    // own folder, right after. Copies them and allocates nothing; waits only while an
+    // earlier file request has not yet been taken up by the thread. False when the file is
+    // too large or a path too long for the buffers, or, without a thread, when a write
     // failed.
     bool request_file(const char* folder, const char* path, const unsigned char* bytes,
-                      std::size_t size);
+                      std::size_t size, const char* copy_folder = nullptr,
+                      const char* copy_path = nullptr);
     // Returns once every request made so far is on disk (or has failed).
     void wait_until_idle();
     // Whether a write on the thread has failed since the last call (each failure has
@@ -50,12 +52,14 @@ class RecordWriter {
     struct FileToWrite {
         char folder[kPathSize] = {};
         char path[kPathSize] = {};
+        char copy_folder[kPathSize] = {};
+        char copy_path[kPathSize] = {};
         std::vector<unsigned char> bytes;
         std::size_t size = 0;
     };
 
     void run();
-    static bool write_file(const FileToWrite& file);
+    static bool write_files(const FileToWrite& file, const unsigned char* bytes, std::size_t size);
 
     std::mutex lock_;
     std::condition_variable changed_;

@@ -16,14 +16,20 @@ constexpr double kHalfBody = 16.0;
 
 void prepare_ghost(Ghost& ghost, bool ghost_on, int stage, bool stage_hash_known,
                    std::uint64_t stage_hash, const TileMap& tile_map, ReplayBytes& scratch) {
+    char path[64];
+    replay_path(stage, path, sizeof path);
+    prepare_ghost_from(ghost, ghost_on ? path : nullptr, stage, stage_hash_known, stage_hash,
+                       tile_map, scratch);
+}
+
+void prepare_ghost_from(Ghost& ghost, const char* path, int stage, bool stage_hash_known,
+                        std::uint64_t stage_hash, const TileMap& tile_map, ReplayBytes& scratch) {
     ghost.shown = false;
     ghost.done = false;
     ghost.pass = 0;
-    if (!ghost_on || !stage_hash_known) {
+    if (path == nullptr || !stage_hash_known) {
         return;
     }
-    char path[64];
-    replay_path(stage, path, sizeof path);
     const ReplayCheck check = load_replay(path, ghost.replay, scratch);
     // No replay yet is the usual case; a refused one gets one line, and no ghost.
     if (check.error == ReplayError::Missing) {

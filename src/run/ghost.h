@@ -23,6 +23,11 @@ struct Ghost {
 void prepare_ghost(Ghost& ghost, bool ghost_on, int stage, bool stage_hash_known,
                    std::uint64_t stage_hash, const TileMap& tile_map, ReplayBytes& scratch);
 
+// The same with the replay file at path (another player's run, fetched from the board);
+// a null path leaves no ghost.
+void prepare_ghost_from(Ghost& ghost, const char* path, int stage, bool stage_hash_known,
+                        std::uint64_t stage_hash, const TileMap& tile_map, ReplayBytes& scratch);
+
 // One pass of the ghost's run, in lockstep with a pass of the real run; from its goal pass
 // on it stands still and is no longer shown.
 void step_ghost(Ghost& ghost, const TileMap& tile_map);

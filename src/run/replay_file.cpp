@@ -77,7 +77,7 @@ bool hash_stage_file(int stage, std::uint64_t& hash) {
 }
 
 bool save_replay(const ReplayHeader& header, const RunInput* inputs, ReplayBytes& scratch,
-                 RecordWriter* writer) {
+                 RecordWriter* writer, const char* copy_folder, const char* copy_path) {
     const std::size_t size =
         encode_replay(header, inputs, scratch.bytes.data(), scratch.bytes.size());
     if (size == 0) {
@@ -86,11 +86,19 @@ bool save_replay(const ReplayHeader& header, const RunInput* inputs, ReplayBytes
     char path[64];
     replay_path(header.stage, path, sizeof path);
     if (writer != nullptr) {
-        return writer->request_file(kReplayFolder, path, scratch.bytes.data(), size);
+        return writer->request_file(kReplayFolder, path, scratch.bytes.data(), size, copy_folder,
+                                    copy_path);
     }
     // Written even when the folder could not be made, so that the failure is reported.
     ensure_folder(kReplayFolder);
-    return write_file_safely(path, scratch.bytes.data(), size);
+    bool written = write_file_safely(path, scratch.bytes.data(), size);
+    if (copy_path != nullptr) {
+        if (copy_folder != nullptr) {
+            ensure_folder(copy_folder);
+        }
+        written = write_file_safely(copy_path, scratch.bytes.data(), size) && written;
+    }
+    return written;
 }
 
 ReplayCheck load_replay(const char* path, Replay& replay, ReplayBytes& scratch) {

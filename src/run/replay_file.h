@@ -25,10 +25,12 @@ bool hash_file(const char* path, std::uint64_t& hash);
 
 // Writes the replay to its stage's file (making the folder), replacing the old one only by
 // a complete new one; through the writer's thread when there is one, in the caller
-// otherwise. Allocates nothing. False when the file was not replaced (or, with a writer,
-// not handed to it).
+// otherwise. With a copy path, the same file is written there too (a run waiting to be
+// posted). Allocates nothing. False when a file was not written (or, with a writer, not
+// handed to it).
 bool save_replay(const ReplayHeader& header, const RunInput* inputs, ReplayBytes& scratch,
-                 RecordWriter* writer = nullptr);
+                 RecordWriter* writer = nullptr, const char* copy_folder = nullptr,
+                 const char* copy_path = nullptr);
 
 // Reads and checks a replay file; ReplayError::Missing when there is none.
 ReplayCheck load_replay(const char* path, Replay& replay, ReplayBytes& scratch);

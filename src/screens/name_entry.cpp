@@ -296,6 +296,13 @@ void step_name_entry(GameState& game) {
     if (delete_held && entry.delete_latch == 0) {
         entry.delete_latch = 1;
         StartSound(game.assets.snd_move, kSoundOnce);
+        if (entry.length == 0) {
+            // Nothing left to delete: the player goes on without a name (and so without
+            // posting), as a board that cannot be reached must never keep anyone from playing.
+            draw_name_entry(game);
+            leave_name_entry(game);
+            return;
+        }
         delete_character(entry);
     }
     if (confirm_held && entry.confirm_latch == 0) {

@@ -3,6 +3,7 @@
 #include "game/game_state.h"
 #include "platform/platform.h"
 #include "run/stage_start.h"
+#include "screens/online_screens.h"
 #include "screens/screens.h"
 #include "screens/select_screen.h"
 
@@ -16,7 +17,8 @@ void step_return_to_select(GameState& game) {
     MenuState& menu = game.menu;
 
     draw_select_screen(game.assets, menu, game.records, AllClearLine::Off,
-                       ghost_line(game.settings), game.language);
+                       ghost_line(game.settings, game.online.ghost_source), game.language,
+                       online_board_line(game));
 
     menu.fade_timer += 1;
     if (menu.fade_timer == 1) {

@@ -2,10 +2,12 @@
 
 #include "game/game_state.h"
 #include "screens/name_entry.h"
+#include "screens/online_screens.h"
 #include "screens/run_scene.h"
 #include "screens/screens.h"
 
 void step_scene(GameState& game) {
+    take_online_answers(game);
     switch (game.scene) {
         case Scene::Title:
             step_title(game);
@@ -44,4 +46,5 @@ void step_scene(GameState& game) {
             // No transition produces another value; the pass simply shows black.
             break;
     }
+    ask_online(game);
 }

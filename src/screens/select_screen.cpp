@@ -10,7 +10,29 @@ namespace {
 constexpr int kGhostLineX = 490;
 constexpr int kGhostLineY = 300;
 
+// The other players' ghosts have longer names; their line starts further left.
+constexpr int kOnlineGhostLineX = 430;
+// The board's lines, under the best time.
+constexpr int kBoardLineX = 230;
+constexpr int kBoardWorldY = 104;
+constexpr int kBoardRankY = 122;
+
 constexpr const char* kLabels[STAGE_COUNT] = {"1-1", "1-2", "1-3"};
+
+// The world's best with its holder, and the player's place, each only once known.
+void draw_board_line(const Assets& assets, const BoardLine& board, const Texts& texts) {
+    if (!board.known) {
+        return;
+    }
+    if (board.world_tenths >= 0) {
+        const int tenths = board.world_tenths;
+        PrintText(kBoardLineX, kBoardWorldY, assets.gray, texts.board_world, tenths / 600,
+                  tenths / 10 % 60, tenths % 10, board.world_name);
+    }
+    if (board.own_rank > 0) {
+        PrintText(kBoardLineX, kBoardRankY, assets.gray, texts.board_rank, board.own_rank);
+    }
+}
 
 // Left edge of stage n's label and cleared mark; its icon's centre is 30 pixels further.
 int column_x(int stage_index) {
@@ -28,12 +50,24 @@ bool all_cleared(const RecordTable& records) {
 
 }  // namespace
 
-GhostLine ghost_line(const Settings& settings) {
-    return settings.ghost ? GhostLine::On : GhostLine::Off;
+GhostLine ghost_line(const Settings& settings, GhostSource source) {
+    if (!settings.ghost) {
+        return GhostLine::Off;
+    }
+    switch (source) {
+        case GhostSource::World:
+            return GhostLine::World;
+        case GhostSource::AboveMe:
+            return GhostLine::AboveMe;
+        case GhostSource::Own:
+            break;
+    }
+    return GhostLine::On;
 }
 
 void draw_select_screen(const Assets& assets, const MenuState& menu, const RecordTable& records,
-                        AllClearLine all_clear_line, GhostLine ghost, Language language) {
+                        AllClearLine all_clear_line, GhostLine ghost, Language language,
+                        const BoardLine* board) {
     const Texts& texts = texts_of(language);
     DrawImageAt(0, 0,
                 language == Language::English ? assets.img_select_back_en : assets.img_select_back);
@@ -43,6 +77,9 @@ void draw_select_screen(const Assets& assets, const MenuState& menu, const Recor
         const int i = stage - 1;
         PrintText(230, 80, assets.gray, "%s %d:%d.%d", texts.clear_time, records.best_minutes[i],
                   records.best_seconds[i], records.best_tenths[i]);
+        if (board != nullptr) {
+            draw_board_line(assets, *board, texts);
+        }
     }
 
     for (int i = 0; i < STAGE_COUNT; ++i) {
@@ -72,7 +109,12 @@ void draw_select_screen(const Assets& assets, const MenuState& menu, const Recor
 
     DrawImagePivot(stage * 200 - 80, 200, 32, 32, 0.8, 0.0, assets.img_pointer);
 
-    if (ghost == GhostLine::On) {
-        PrintText(kGhostLineX, kGhostLineY, assets.gray, "%s", texts.ghost_on);
+    const char* ghost_text = ghost == GhostLine::On        ? texts.ghost_on
+                             : ghost == GhostLine::World   ? texts.ghost_world
+                             : ghost == GhostLine::AboveMe ? texts.ghost_above
+                                                           : nullptr;
+    if (ghost_text != nullptr) {
+        PrintText(ghost == GhostLine::On ? kGhostLineX : kOnlineGhostLineX, kGhostLineY,
+                  assets.gray, "%s", ghost_text);
     }
 }

@@ -53,6 +53,13 @@ void step_stage_clear(GameState& game) {
                           "きろくを のこせませんでした");
     }
 
+    // The place the run reached, once the board has answered for it.
+    if (game.online.link != nullptr && game.online.posted_rank > 0 &&
+        game.online.posted_stage == game.menu.selected_stage) {
+        PrintTextWithFont(240, 210, orange, assets.font_menu, texts_of(game.language).clear_rank,
+                          game.online.posted_rank);
+    }
+
     if (c > kFadeAfter) {
         // Set after drawing, so the fade shows from the next frame; SetTint clamps at 0.
         const int level = 255 + (kFadeAfter - c) * 255 / 10;

@@ -6,13 +6,14 @@
 #include "platform/platform.h"
 #include "screens/run_replays.h"
 #include "run/stage_start.h"
+#include "screens/online_screens.h"
 #include "screens/screens.h"
 #include "screens/select_screen.h"
 
 namespace {
 
-// G turns the ghost on and off, once per press; the choice is kept at once, and a failed
-// write only means it is not kept.
+// G turns the ghost on and off (online: through the other players' runs), once per press;
+// the choice is kept at once, and a failed write only means it is not kept.
 void toggle_ghost_on_key(GameState& game) {
     if (IsKeyDown(Key::G) == 0 && (game.pad & kPadGhostBit) == 0) {
         game.ghost_latch = 0;
@@ -22,9 +23,30 @@ void toggle_ghost_on_key(GameState& game) {
         return;
     }
     game.ghost_latch = 1;
-    game.settings.ghost = !game.settings.ghost;
     StartSound(game.assets.snd_move, kSoundOnce);
-    save_settings(game.settings);
+    if (game.online.link == nullptr) {
+        game.settings.ghost = !game.settings.ghost;
+        save_settings(game.settings);
+        return;
+    }
+    // Online the key goes round: off, one's own best, the world's best, the run just above
+    // one's own. Only on and off are kept, as offline.
+    GhostSource& source = game.online.ghost_source;
+    const bool was_on = game.settings.ghost;
+    if (!was_on) {
+        game.settings.ghost = true;
+        source = GhostSource::Own;
+    } else if (source == GhostSource::Own) {
+        source = GhostSource::World;
+    } else if (source == GhostSource::World) {
+        source = GhostSource::AboveMe;
+    } else {
+        game.settings.ghost = false;
+        source = GhostSource::Own;
+    }
+    if (game.settings.ghost != was_on) {
+        save_settings(game.settings);
+    }
 }
 
 }  // namespace
@@ -66,6 +88,7 @@ void step_stage_select(GameState& game) {
         open_options_on_press(game);
     }
 
-    draw_select_screen(assets, menu, game.records, AllClearLine::On, ghost_line(game.settings),
-                       game.language);
+    draw_select_screen(assets, menu, game.records, AllClearLine::On,
+                       ghost_line(game.settings, game.online.ghost_source), game.language,
+                       online_board_line(game));
 }

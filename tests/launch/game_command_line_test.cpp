@@ -47,6 +47,21 @@ TEST(GameCommandLine, EveryArgumentListGivesItsActionAndFolders) {
     }
 }
 
+TEST(GameCommandLine, TheBoardsOptionsAreKeptAsGiven) {
+    // The address is checked where it is kept (an http or https one), so that the message
+    // can say what an address must be.
+    const GameCommandLine online =
+        parse_game_command_line({"--server", "http://127.0.0.1:8090/", "--name", "ノルポ"});
+    EXPECT_EQ(online.action, Action::Play) << online.error;
+    EXPECT_EQ(online.server, "http://127.0.0.1:8090/");
+    EXPECT_EQ(online.name, "ノルポ");
+    EXPECT_FALSE(online.offline);
+    const GameCommandLine offline = parse_game_command_line({"--offline"});
+    EXPECT_EQ(offline.action, Action::Play) << offline.error;
+    EXPECT_TRUE(offline.offline);
+    EXPECT_EQ(offline.server, "");
+}
+
 TEST(GameCommandLine, BadArgumentsAreRefusedWithOneLineNamingThem) {
     struct Case {
         std::vector<std::string> arguments;
@@ -66,6 +81,11 @@ TEST(GameCommandLine, BadArgumentsAreRefusedWithOneLineNamingThem) {
         // A problem anywhere refuses, even after a request for help.
         {{"--help", "--bogus=1"}, "unknown option \"--bogus\""},
         {{"--data-dir", "d", "--save-dir"}, "option --save-dir needs a value DIR"},
+        {{"--server"}, "option --server needs a value URL"},
+        {{"--name="}, "option --name needs a value NAME"},
+        // Forgetting the server and setting one, or registering on it, at once.
+        {{"--offline", "--server", "http://a"}, "--offline goes with neither --server nor --name"},
+        {{"--name", "Ann", "--offline"}, "--offline goes with neither --server nor --name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -80,7 +100,8 @@ TEST(GameCommandLine, UsageAndHelpShowEveryOption) {
     const std::string usage = game_usage_line();
     EXPECT_EQ(usage,
               "usage: noruporan [--help] [--version] [--data-dir DIR] [--save-dir DIR] "
-              "[--fullscreen] [--window-scale N] [--lang ja|en] [--stats]");
+              "[--fullscreen] [--window-scale N] [--lang ja|en] [--server URL] [--offline] "
+              "[--name NAME] [--stats]");
     const std::string help = game_help_text();
     EXPECT_EQ(help.rfind(usage + "\n", 0), 0u) << help;
     for (const char* line :

@@ -196,6 +196,48 @@ TEST_F(Programs, TheGameAnswersHelpAndVersionAndRefusesBadArgumentsBeforeAnyWind
     EXPECT_EQ(plays.status, 255);
 }
 
+TEST_F(Programs, TheBoardsAddressIsKeptByServerAndForgottenByOffline) {
+    // As above, the window never opens: what is kept was kept before it would have.
+    const Environment no_display = {{"SDL_VIDEODRIVER", "no-such-driver"}};
+    const fs::path settings = start / "saves" / "settings.ini";
+    auto server_rows = [&] {
+        std::vector<std::string> rows;
+        for (const std::string& line : lines_of(read_file(settings))) {
+            if (line.rfind("server", 0) == 0) {
+                rows.push_back(line);
+            }
+        }
+        return rows;
+    };
+    EXPECT_EQ(run(NORUPORAN_GAME_PATH,
+                  {"--save-dir", "saves", "--server", "http://127.0.0.1:8090/"}, no_display)
+                  .status,
+              255);
+    EXPECT_EQ(server_rows(), std::vector<std::string>{"server = http://127.0.0.1:8090"});
+
+    // Not an address the game speaks to: refused, and the kept one stays.
+    const ProgramResult ftp =
+        run(NORUPORAN_GAME_PATH, {"--save-dir", "saves", "--server", "ftp://host"}, no_display);
+    EXPECT_EQ(ftp.status, 2);
+    EXPECT_NE(ftp.err.find("http:// or https://"), std::string::npos) << ftp.err;
+    EXPECT_EQ(server_rows(), std::vector<std::string>{"server = http://127.0.0.1:8090"});
+
+    // No board at that address: the name is not registered, and no token is made up.
+    const ProgramResult away =
+        run(NORUPORAN_GAME_PATH,
+            {"--save-dir", "saves", "--server", "http://127.0.0.1:1", "--name", "Ann"}, no_display);
+    EXPECT_EQ(away.status, 2);
+    EXPECT_NE(away.err.find("cannot register \"Ann\": the server cannot be reached"),
+              std::string::npos)
+        << away.err;
+    EXPECT_FALSE(fs::exists(start / "saves" / "player.token"));
+
+    EXPECT_EQ(run(NORUPORAN_GAME_PATH, {"--save-dir", "saves", "--offline"}, no_display).status,
+              255);
+    EXPECT_TRUE(server_rows().empty()) << read_file(settings);
+    EXPECT_NE(read_file(settings).find("[options]"), std::string::npos);
+}
+
 TEST_F(Programs, RecordsGoWhereTheFoldersSay) {
     struct Case {
         const char* name;

@@ -10,7 +10,7 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
-BACKENDS = ("platform/sdl/", "platform/web/", "platform/null/")
+BACKENDS = ("platform/sdl/", "platform/web/", "platform/null/", "online/curl/")
 
 
 def layer_of(path):

@@ -108,6 +108,24 @@ const OptionRow<CommandLine> kOptions[] = {
          command.shots.push_back(shot);
          return std::string();
      }},
+    {"--server", "URL", "play online against the board at URL (not kept in the settings)",
+     [](CommandLine& command, const std::string& value) {
+         return keep_value(&CommandLine::server, command, value);
+     }},
+    {"--name", "NAME", "with --server: register as NAME unless a player is kept",
+     [](CommandLine& command, const std::string& value) {
+         return keep_value(&CommandLine::name, command, value);
+     }},
+    {"--online-wait", "SECONDS", "with --server: wait at most SECONDS for the outbox at the end",
+     [](CommandLine& command, const std::string& value) {
+         if (value.empty() || value.size() > 4 ||
+             value.find_first_not_of("0123456789") != std::string::npos) {
+             return "--online-wait takes a whole number of seconds, not " +
+                    quote_bytes(value, std::string::npos);
+         }
+         command.online_wait_seconds = std::stoi(value);
+         return std::string();
+     }},
     {"--replay", "FILE", "check the replay FILE instead of playing a script",
      [](CommandLine& command, const std::string& value) {
          return keep_value(&CommandLine::replay_path, command, value);
@@ -155,7 +173,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
         if (script_given) {
             command.error = "--replay takes no script";
         } else if (!command.trace_path.empty() || !command.shots.empty() || command.ghost ||
-                   command.name_entry) {
+                   !command.server.empty() || !command.name.empty() || command.name_entry) {
             command.error = "--replay goes with --dir and --state-hashes only";
         }
         return command;
@@ -166,6 +184,15 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
     }
     if (command.name_refusal != 0 && !command.name_entry) {
         command.error = "--refuse-name goes with --name-entry";
+        return command;
+    }
+    if (!command.name.empty() && command.server.empty()) {
+        command.error = "--name goes with --server";
+        return command;
+    }
+    // The name screen's own answers stand in for a board's: with a board, the board answers.
+    if (command.name_entry && !command.server.empty()) {
+        command.error = "--name-entry plays without --server";
         return command;
     }
     if (!script_given) {

@@ -21,6 +21,9 @@ struct CommandLine {
     std::string script_path;        // "-": standard input; empty with --replay
     bool ghost = false;             // the ghost on, whatever the settings file says
     int language = -1;              // --lang: 0 ja, 1 en; -1: the settings file's, else ja
+    std::string server;             // --server: play online against this board
+    std::string name;               // --name: the player to register first, with --server
+    int online_wait_seconds = 20;   // --online-wait: how long the end waits for the outbox
     std::string replay_path;        // a replay to check instead of a script
     std::string state_hashes_path;  // with --replay: where the per-pass state hashes go
     bool name_entry = false;        // --name-entry: the name screen first, its state traced

@@ -19,10 +19,28 @@
 #include "script/scripted_passes.h"
 #include "start_folder.h"
 #include "trace.h"
+#ifdef NORUPORAN_ONLINE
+#include "online/curl/curl_link.h"
+#include "online/player_file.h"
+#include "run/replay.h"
+#endif
 
 namespace {
 
 constexpr int kUsageError = 2;
+// Between passes the runner waits this long at most for the board's answers: a server that
+// is slower only makes them come later, which is what a slow server does to the game too.
+constexpr int kSettleSeconds = 30;
+
+#ifdef NORUPORAN_ONLINE
+using OnlineRunnerLink = CurlLink;
+#else
+// This build plays offline only: the runner has no link to settle.
+class OnlineRunnerLink {
+  public:
+    bool wait_until_settled(int) { return true; }
+};
+#endif
 
 // A path from the command line for a message: whole, but without raw control bytes.
 std::string quote_path(const std::string& path) {
@@ -142,13 +160,18 @@ void answer_name(GameState& game, int refusal) {
 }
 
 // The passes of the script, each exactly as the game runs one, minus the present.
+// Online, every answer to what a pass asked is in before the next pass takes the answers,
+// so that the passes and shots of a script come out the same on every run.
 RunResult run_script(GameState& game, ScriptReader& script, const std::vector<ShotRequest>& shots,
-                     TraceOutput& trace, const CommandLine& command) {
+                     TraceOutput& trace, const CommandLine& command, OnlineRunnerLink* online) {
     ScriptedPass hooks(shots, trace, command.name_entry);
     RunResult result;
     ScriptStep step;
     while (script.next(step)) {
         for (int repeat = 0; repeat < step.count; ++repeat) {
+            if (online != nullptr) {
+                online->wait_until_settled(kSettleSeconds);
+            }
             hooks.hold(step);
             const PassEnd end =
                 run_scripted_pass(game, step, hooks, Presenting::Skip, repeat == 0);
@@ -256,6 +279,42 @@ int main(int argc, char** argv) {
         return refuse("cannot write the trace " + quote_path(command.trace_path) + ": " + why);
     }
 
+    std::unique_ptr<OnlineRunnerLink> online;
+    [[maybe_unused]] long long player = 0;
+    if (!command.server.empty()) {
+#ifdef NORUPORAN_ONLINE
+        const std::string server = normalized_server_url(command.server);
+        if (server.empty()) {
+            trace.close();
+            return refuse("--server wants an http:// or https:// address, not " +
+                          quote_path(command.server));
+        }
+        PlayerIdentity identity = load_player_file(server);
+        if (identity.player == 0 && !command.name.empty()) {
+            const Registration registration = register_player(server, command.name);
+            if (registration.refusal != NameRefusal::None) {
+                trace.close();
+                std::fprintf(stderr, "noruporan-sim: cannot register %s: %s\n",
+                             quote_path(command.name).c_str(),
+                             registration.refusal == NameRefusal::Unreachable
+                                 ? "the server cannot be reached"
+                                 : registration.message.c_str());
+                return 1;
+            }
+            identity = load_player_file(server);
+        }
+        CurlLinkSetup setup;
+        setup.server = server;
+        setup.player = identity;
+        setup.largest_replay = max_replay_bytes();
+        online = std::make_unique<CurlLink>(setup);
+        player = identity.player;
+#else
+        trace.close();
+        return refuse("this build plays offline only");
+#endif
+    }
+
     // The state is large (the tile map alone is 24 KB), so it lives on the heap, as in the
     // game.
     auto game = std::make_unique<GameState>();
@@ -272,11 +331,25 @@ int main(int argc, char** argv) {
         // Shown as the game would with the ghost chosen, without keeping the choice.
         game->settings.ghost = true;
     }
+#ifdef NORUPORAN_ONLINE
+    if (online != nullptr) {
+        game->online.link = online.get();
+        game->online.player = player;
+    }
+#endif
     if (command.name_entry) {
         enter_name_entry(*game, Scene::Title);
     }
     ScriptReader script(script_file.get());
-    const RunResult result = run_script(*game, script, shots, trace, command);
+    const RunResult result = run_script(*game, script, shots, trace, command, online.get());
+#ifdef NORUPORAN_ONLINE
+    if (online != nullptr) {
+        online->wait_until_settled(kSettleSeconds);
+        if (!online->wait_until_outbox_empty(command.online_wait_seconds)) {
+            std::fprintf(stderr, "noruporan-sim: runs are still waiting in the outbox\n");
+        }
+    }
+#endif
     for (const ShotRequest& shot : shots) {
         if (shot.pass > result.passes) {
             std::fprintf(stderr, "noruporan-sim: pass %lld never ran, %s not written\n", shot.pass,

@@ -168,4 +168,49 @@ TEST_F(RecordWriterTest, WithoutAThreadAFileIsWrittenBeforeTheRequestReturns) {
     EXPECT_FALSE(writer.request_file("blocker", "blocker/x.replay", bytes_of(text), text.size()));
 }
 
+TEST_F(RecordWriterTest, AFileWithACopyLandsInBothPlacesOnTheThreadAndWithout) {
+    // A run to post is the replay's twin in the outbox: the same bytes, each in its folder,
+    // or a failure when either is not written.
+    for (const bool threaded : {true, false}) {
+        SCOPED_TRACE(threaded ? "on the thread" : "in the caller");
+        const std::string folder = threaded ? "threaded" : "caller";
+        std::filesystem::create_directory(folder);
+        const std::string replay = folder + "/stage1.replay";
+        const std::string outbox = folder + "/outbox";
+        const std::string copy = outbox + "/stage1-00000000000000ab.replay";
+        RecordWriter writer;
+        if (threaded) {
+            writer.start(kFileCapacity);
+        }
+        std::string text = "one run";
+        ASSERT_TRUE(writer.request_file(folder.c_str(), replay.c_str(), bytes_of(text), text.size(),
+                                        outbox.c_str(), copy.c_str()));
+        text.assign(text.size(), 'x');
+        writer.wait_until_idle();
+        EXPECT_EQ(file_text(replay.c_str()), "one run");
+        EXPECT_EQ(file_text(copy.c_str()), "one run");
+        EXPECT_FALSE(writer.take_failure());
+
+        // The copy's folder blocked by a file: the replay is still written, the failure told.
+        const std::string blocked = folder + "/blocked";
+        std::ofstream(blocked) << "a file where the outbox should be";
+        const std::string again = "run two";
+        const bool taken =
+            writer.request_file(folder.c_str(), replay.c_str(), bytes_of(again), again.size(),
+                                blocked.c_str(), (blocked + "/x.replay").c_str());
+        writer.wait_until_idle();
+        EXPECT_EQ(file_text(replay.c_str()), "run two");
+        EXPECT_TRUE(threaded ? taken && writer.take_failure() : !taken);
+    }
+    // A copy path too long for the buffers refuses the request whole.
+    RecordWriter writer;
+    writer.start(kFileCapacity);
+    const std::string long_path(RecordWriter::kPathSize, 'p');
+    const std::string text = "r";
+    EXPECT_FALSE(
+        writer.request_file(nullptr, "kept.replay", bytes_of(text), 1, nullptr, long_path.c_str()));
+    writer.wait_until_idle();
+    EXPECT_EQ(file_text("kept.replay"), "<missing>");
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,13 @@ int cells(const std::string& text) {
     }
     return count;
 }
+
+// A link that never answers: the texts are set by hand.
+class OfflineLink : public OnlineLink {
+  public:
+    bool send(const OnlineRequest&) override { return true; }
+    bool receive(OnlineAnswer&) override { return false; }
+};
 
 class TextFit : public ScreenTest {
   protected:
@@ -144,6 +152,32 @@ class TextFit : public ScreenTest {
         // The best time stands on its board in the backdrop; each cleared mark under its icon.
         check("stage select", {{texts.clear_time, Box{214, 72, 426, 104}},
                                {texts.cleared, Box{80, 240, 600, 276}}});
+
+        // Online: the board's lines under the best time at their longest (a name of 16
+        // full-width characters, a rank of seven digits), and the longer ghost lines.
+        OfflineLink link;
+        game.online.link = &link;
+        BoardLine& board = game.online.boards[1];
+        board.known = true;
+        board.world_tenths = 35999;
+        std::snprintf(board.world_name, sizeof board.world_name, "%s",
+                      "ノルポランノルポランノルポランノル");
+        board.own_rank = 1234567;
+        for (GhostSource source : {GhostSource::World, GhostSource::AboveMe}) {
+            game.online.ghost_source = source;
+            game.scene = Scene::StageSelect;
+            pass();
+            check("stage select online", {{texts.clear_time, Box{214, 72, 426, 104}},
+                                          {texts.cleared, Box{80, 240, 600, 276}}});
+        }
+        game.scene = Scene::StageClear;
+        game.record_not_kept = true;
+        game.online.posted_stage = game.menu.selected_stage;
+        game.online.posted_rank = 1234567;
+        pass();
+        check("stage clear online");
+        game.record_not_kept = false;
+        game.online = OnlineState{};
 
         game.scene = Scene::Pause;
         pass();
