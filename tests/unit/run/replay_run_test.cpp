@@ -59,6 +59,8 @@ class ReplayRun : public run_test::RunTest {
         hold_input(input);
         game.pad = static_cast<int>(input.pad);
         for (int n = 1; n <= limit; ++n) {
+            // Only the last pass's calls are looked at; thousands kept would slow every pass.
+            fake_platform::clear_calls();
             run_frame(game);
             if (game.scene != Scene::Run) {
                 return n;
@@ -346,6 +348,7 @@ TEST_F(ReplayRun, ARunPausedAndResumedWithAButtonHeldReplaysToItsGoalAndItsGhost
         ASSERT_TRUE(game.ghost.shown);
         int pass = 0;
         const auto check_ghost = [&] {
+            fake_platform::clear_calls();
             ++pass;
             ASSERT_EQ(game.ghost.world.play.hero_x, game.play.hero_x) << "pass " << pass;
             ASSERT_EQ(game.ghost.world.play.hero_y, game.play.hero_y) << "pass " << pass;
