@@ -3,8 +3,9 @@
 no test catches.
 
 For each fault: the line is replaced in its file, the build folder is rebuilt incrementally,
-the fast tests run (the tests nearest the file first, then the rest; the first failure is
-enough), and the file is put back as it was, whatever happens, Ctrl-C included. A run killed
+the fast tests CTest lists run (each test program started once for all its cases, the
+programs nearest the file first; the first failure is enough), and the file is put back as it
+was, whatever happens, Ctrl-C included. A run killed
 outright leaves a journal beside the list that the next run puts back first.
 
 The list (faults.txt beside this script) holds blocks of three lines, blank lines between
@@ -154,28 +155,103 @@ def build(build_dir):
     return "built"
 
 
-def run_tests(build_dir, include, exclude, timeout):
-    command = ["ctest", "--test-dir", build_dir, "--stop-on-failure", "-j2",
-               "--timeout", str(timeout), "-E", exclude]
-    if include:
-        command += ["-R", include]
-    result = subprocess.run(command, cwd=ROOT, stdout=subprocess.PIPE,
-                            stderr=subprocess.STDOUT, text=True)
-    ran = "No tests were found" not in result.stdout
-    failed = [line for line in result.stdout.splitlines()
-              if re.search(r"\*\*\*Failed|\*\*\*Timeout|\*\*\*Exception|Failed\s*$", line)]
-    return result.returncode == 0 or not ran, failed
+class Job:
+    """One process of the fast tests: a test program with every case CTest would start
+    apart joined into one filter, or a test that is no test program's case."""
+
+    def __init__(self, command, directory, environment, names):
+        self.command = command
+        self.directory = directory
+        self.environment = environment
+        self.names = names
 
 
-def first_failure(failed):
-    for line in failed:
-        match = re.search(r"Test\s+#\d+:\s+(\S+)", line)
-        if match:
-            return match.group(1)
-    return failed[0].strip() if failed else "a test"
+def plan_jobs(build_dir):
+    """The fast tests as CTest knows them, grouped so that a program starts once: starting a
+    process for each of hundreds of cases costs more than the cases themselves."""
+    listing = subprocess.run(["ctest", "--test-dir", build_dir, "--show-only=json-v1",
+                              "-E", SLOW_TESTS], cwd=ROOT, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, text=True, check=True)
+    groups = OrderedDict()
+    jobs = []
+    for test in json.loads(listing.stdout)["tests"]:
+        if test.get("disabled") or "command" not in test:
+            continue
+        properties = {p["name"]: p["value"] for p in test.get("properties", [])}
+        directory = properties.get("WORKING_DIRECTORY", build_dir)
+        environment = tuple(properties.get("ENVIRONMENT", []))
+        command = test["command"]
+        filters = [arg for arg in command if arg.startswith("--gtest_filter=")]
+        one_case = (len(filters) == 1 and "*" not in filters[0]
+                    and all(arg.startswith("--gtest_") for arg in command[1:]))
+        if not one_case:
+            jobs.append(Job(command, directory, environment, [test["name"]]))
+            continue
+        key = (command[0], directory, environment)
+        group = groups.setdefault(key, [])
+        group.append((filters[0][len("--gtest_filter="):], test["name"]))
+    for (program, directory, environment), cases in groups.items():
+        command = [program, "--gtest_brief=1", "--gtest_fail_fast",
+                   "--gtest_filter=" + ":".join(case for case, _ in cases)]
+        jobs.append(Job(command, directory, environment, [name for _, name in cases]))
+    return jobs
 
 
-def check_fault(fault, build_dir, timeout):
+def run_jobs(jobs, timeout, parallel=2):
+    """Runs the jobs two at a time; stops at the first failure. The names of a failed job,
+    or None when every job passed."""
+    waiting = list(jobs)
+    running = []
+    failed = None
+    try:
+        while (waiting or running) and failed is None:
+            while waiting and len(running) < parallel:
+                job = waiting.pop(0)
+                environment = dict(os.environ)
+                environment.update(entry.split("=", 1) for entry in job.environment)
+                process = subprocess.Popen(job.command, cwd=job.directory, env=environment,
+                                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                           text=True, start_new_session=True)
+                running.append((job, process, time.time()))
+            time.sleep(0.05)
+            for entry in list(running):
+                job, process, began = entry
+                status = process.poll()
+                if status is None and time.time() - began > timeout:
+                    os.killpg(process.pid, signal.SIGKILL)
+                    status = "timeout"
+                if status is None:
+                    continue
+                running.remove(entry)
+                output = process.stdout.read()
+                process.stdout.close()
+                if status != 0:
+                    failed = failed_case(job, output, status)
+    finally:
+        for job, process, _ in running:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+            process.stdout.close()
+    return failed
+
+
+def failed_case(job, output, status):
+    match = re.search(r"^\[  FAILED  \] (\S+)", output, re.MULTILINE)
+    if match:
+        return match.group(1)
+    name = job.names[0] if len(job.names) == 1 else os.path.basename(job.command[0])
+    return "%s (%s)" % (name, "timed out" if status == "timeout" else "status %s" % status)
+
+
+def nearest_first(jobs, path):
+    pattern = next((tests for prefix, tests in NEAREST if path.startswith(prefix)), None)
+    if pattern is None:
+        return jobs
+    near = [job for job in jobs if any(re.search(pattern, name) for name in job.names)]
+    return near + [job for job in jobs if job not in near]
+
+
+def check_fault(fault, build_dir, jobs, timeout):
     planted = Planted(fault)
     try:
         problem = planted.plant()
@@ -186,16 +262,9 @@ def check_fault(fault, build_dir, timeout):
             return "no build", "the fault does not compile"
         if built == "unchanged":
             return "not built", "no target of this build compiles the file"
-        nearest = next((tests for prefix, tests in NEAREST if fault.path.startswith(prefix)), None)
-        if nearest:
-            passed, failed = run_tests(build_dir, nearest, SLOW_TESTS, timeout)
-            if not passed:
-                return "caught", first_failure(failed)
-            passed, failed = run_tests(build_dir, None, SLOW_TESTS + "|" + nearest, timeout)
-        else:
-            passed, failed = run_tests(build_dir, None, SLOW_TESTS, timeout)
-        if not passed:
-            return "caught", first_failure(failed)
+        failed = run_jobs(nearest_first(jobs, fault.path), timeout)
+        if failed:
+            return "caught", failed
         return "uncaught", ""
     finally:
         planted.restore()
@@ -207,7 +276,7 @@ def main():
     parser.add_argument("--list", default=os.path.join(HERE, "faults.txt"))
     parser.add_argument("--only", default="", help="only faults whose file contains this")
     parser.add_argument("--first", type=int, default=0, help="only the first N faults")
-    parser.add_argument("--timeout", type=int, default=300, help="seconds for one test")
+    parser.add_argument("--timeout", type=int, default=600, help="seconds for one test process")
     parser.add_argument("--check-list", action="store_true",
                         help="only check that every fault's line is found once")
     args = parser.parse_args()
@@ -240,16 +309,19 @@ def main():
     print("building %s and running the fast tests as they stand..." % args.build, flush=True)
     if build(build_dir) == "failed":
         sys.exit("the build fails as it stands")
-    passed, failed = run_tests(build_dir, None, SLOW_TESTS, args.timeout)
-    if not passed:
-        sys.exit("the fast tests fail as they stand: %s" % first_failure(failed))
+    jobs = plan_jobs(build_dir)
+    print("%d test processes for %d tests" % (len(jobs), sum(len(j.names) for j in jobs)),
+          flush=True)
+    failed = run_jobs(jobs, args.timeout)
+    if failed:
+        sys.exit("the fast tests fail as they stand: %s" % failed)
 
     outcomes = []
     started = time.time()
     try:
         for n, fault in enumerate(faults, start=1):
             t0 = time.time()
-            outcome, detail = check_fault(fault, build_dir, args.timeout)
+            outcome, detail = check_fault(fault, build_dir, jobs, args.timeout)
             outcomes.append((fault, outcome, detail))
             print("[%d/%d %3.0fs] %-9s %s%s" % (n, len(faults), time.time() - t0, outcome,
                                                 fault.describe(),
