@@ -18,7 +18,7 @@ them and '#' comments allowed:
 the file, the original line (matched without its leading and trailing spaces; it must occur
 exactly once) and its replacement (indented as the original).
 
-Usage: tools/mutation/run_mutations.py [--build build-dev] [--only TEXT] [--first N]
+Usage: tools/mutation/run_mutations.py [--build build-dev] [--only TEXT] [--skip N] [--first N]
 Needs a configured build folder without sanitizers; takes tens of minutes on two cores.
 """
 
@@ -276,6 +276,8 @@ def main():
     parser.add_argument("--list", default=os.path.join(HERE, "faults.txt"))
     parser.add_argument("--only", default="", help="only faults whose file contains this")
     parser.add_argument("--first", type=int, default=0, help="only the first N faults")
+    parser.add_argument("--skip", type=int, default=0,
+                        help="leave out the first N faults (tried in an earlier run)")
     parser.add_argument("--timeout", type=int, default=600, help="seconds for one test process")
     parser.add_argument("--check-list", action="store_true",
                         help="only check that every fault's line is found once")
@@ -290,6 +292,7 @@ def main():
 
     restore_from_journal()
     faults = [f for f in read_faults(args.list) if args.only in f.path]
+    faults = faults[args.skip:]
     if args.first:
         faults = faults[: args.first]
 
