@@ -145,14 +145,19 @@ class Planted:
 
 
 def build(build_dir):
-    """'built', 'unchanged' (the file is not part of this build) or 'failed'."""
+    """'built' or 'failed'."""
     result = subprocess.run(["cmake", "--build", build_dir, "-j2"], cwd=ROOT,
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-    if result.returncode != 0:
-        return "failed"
-    if "no work to do" in result.stdout:
-        return "unchanged"
-    return "built"
+    return "built" if result.returncode == 0 else "failed"
+
+
+def files_built(build_dir):
+    """Every source and header the build's objects were compiled from, as real paths: a
+    fault elsewhere (the browser's or Windows' own files) cannot be tried here."""
+    listing = subprocess.run(["ninja", "-C", build_dir, "-t", "deps"], cwd=ROOT,
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    return {os.path.realpath(line.strip()) for line in listing.stdout.splitlines()
+            if line.startswith("    ")}
 
 
 class Job:
@@ -251,7 +256,9 @@ def nearest_first(jobs, path):
     return near + [job for job in jobs if job not in near]
 
 
-def check_fault(fault, build_dir, jobs, timeout):
+def check_fault(fault, build_dir, jobs, built_files, timeout):
+    if os.path.realpath(os.path.join(ROOT, fault.path)) not in built_files:
+        return "not built", "no target of this build compiles the file"
     planted = Planted(fault)
     try:
         problem = planted.plant()
@@ -260,8 +267,6 @@ def check_fault(fault, build_dir, jobs, timeout):
         built = build(build_dir)
         if built == "failed":
             return "no build", "the fault does not compile"
-        if built == "unchanged":
-            return "not built", "no target of this build compiles the file"
         failed = run_jobs(nearest_first(jobs, fault.path), timeout)
         if failed:
             return "caught", failed
@@ -312,6 +317,7 @@ def main():
     print("building %s and running the fast tests as they stand..." % args.build, flush=True)
     if build(build_dir) == "failed":
         sys.exit("the build fails as it stands")
+    built_files = files_built(build_dir)
     jobs = plan_jobs(build_dir)
     print("%d test processes for %d tests" % (len(jobs), sum(len(j.names) for j in jobs)),
           flush=True)
@@ -324,7 +330,7 @@ def main():
     try:
         for n, fault in enumerate(faults, start=1):
             t0 = time.time()
-            outcome, detail = check_fault(fault, build_dir, jobs, args.timeout)
+            outcome, detail = check_fault(fault, build_dir, jobs, built_files, args.timeout)
             outcomes.append((fault, outcome, detail))
             print("[%d/%d %3.0fs] %-9s %s%s" % (n, len(faults), time.time() - t0, outcome,
                                                 fault.describe(),
