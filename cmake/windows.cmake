@@ -147,10 +147,12 @@ if(NORUPORAN_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
     endif()
     file(GLOB area_sources CONFIGURE_DEPENDS ${area_dir}/*.cpp)
     # Linux's alone: named pipes, alarms and child processes (file kinds, the records'
-    # writer killed mid-save), and the replay check against the native run folder.
+    # writer killed mid-save), the replay check against the native run folder, and the
+    # permission bits under a umask, which Windows' files do not have.
     list(REMOVE_ITEM area_sources ${CMAKE_SOURCE_DIR}/tests/unit/run/file_kinds_test.cpp
       ${CMAKE_SOURCE_DIR}/tests/unit/records/records_file_test.cpp
-      ${CMAKE_SOURCE_DIR}/tests/unit/run/replay_verify_test.cpp)
+      ${CMAKE_SOURCE_DIR}/tests/unit/run/replay_verify_test.cpp
+      ${CMAKE_SOURCE_DIR}/tests/unit/records/file_modes_test.cpp)
     add_executable(test_${area} ${area_sources})
     target_link_libraries(test_${area} PRIVATE noruporan_core noruporan_test_support gtest_main)
     target_compile_definitions(test_${area} PRIVATE

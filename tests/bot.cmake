@@ -5,6 +5,7 @@ add_executable(test_bot
   ${CMAKE_CURRENT_SOURCE_DIR}/bot/bot_fixture.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/bot/search_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/bot/perturb_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/bot/rate_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/bot/bot_program_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/scenario/json_reader.cpp)
 target_include_directories(test_bot PRIVATE

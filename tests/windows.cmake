@@ -23,7 +23,8 @@ if(WINE_PROGRAM)
     RecordFile.ALinkToAMissingFileCreatesItsTargetAndALoopIsRefused
     RecordFile.SomethingOtherThanAFileInItsPlaceIsNeitherReadNorReplaced
     StageFileKind.OnlyARegularFileOrALinkToOneIsReadAndTheReportSaysWhatStoodThere
-    ReplayRun.ASaveThatFailsIsNamedAndTheStageClearSaysSo)
+    ReplayRun.ASaveThatFailsIsNamedAndTheStageClearSaysSo
+    FileReaders.EachThingInAFilesPlaceCountsForWhatItIs)
   string(REPLACE ";" ":" linux_only_filter "${LINUX_ONLY_TESTS}")
   set(WINDOWS_TESTS)
   file(GLOB WINDOWS_UNIT_AREAS LIST_DIRECTORIES true CONFIGURE_DEPENDS

@@ -9,30 +9,10 @@
 #include <vector>
 
 #include "bot_fixture.h"
+#include "fixture_run.h"
 #include "stage_run.h"
 
 namespace {
-
-// Runs the game in a fixture folder for the length of a test.
-class FixtureRun {
-  public:
-    explicit FixtureRun(const FixtureStage& stage) : folder_(make_fixture_folder(stage)) {
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(folder_);
-        entered_ = run.enter(1);
-    }
-    ~FixtureRun() {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(folder_);
-    }
-    bool entered() const { return entered_; }
-    StageRun run;
-
-  private:
-    std::filesystem::path folder_;
-    std::filesystem::path previous_;
-    bool entered_ = false;
-};
 
 // Right held from the first pass on, long enough to reach the goal on open ground.
 std::vector<std::uint8_t> right_held(int passes) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/platform_headless.h"
 #include "platform/common/png_io.h"
 #include "platform/common/wav_check.h"
 #include "platform_test_support.h"
@@ -87,6 +88,20 @@ Bytes wav_file(std::uint32_t rate, unsigned channels, std::uint32_t declared_dat
     put_u32_le(wav, declared_data);
     wav.resize(wav.size() + data_bytes, 0x10);
     return wav;
+}
+
+// The same WAV with a chunk of odd length (and the pad byte that follows it) between the
+// format and the sound, as editors write their notes.
+Bytes wav_with_odd_chunk(std::uint32_t data_bytes) {
+    Bytes plain = wav_file(22050, 1, data_bytes, data_bytes);
+    const std::size_t data_at = 36;
+    const Bytes note = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
+    plain.insert(plain.begin() + static_cast<std::ptrdiff_t>(data_at), note.begin(), note.end());
+    const std::uint32_t riff = static_cast<std::uint32_t>(plain.size() - 8);
+    for (int i = 0; i < 4; ++i) {
+        plain[4 + i] = static_cast<std::uint8_t>(riff >> (8 * i));
+    }
+    return plain;
 }
 
 void write_bytes(const std::string& path, const Bytes& bytes) {
@@ -192,12 +207,21 @@ TEST_F(BoundedFilesTest, SoundsWhoseHeadersLieFailAndHonestOnesLoad) {
         {"a rate that multiplies the size", wav_file(1, 2, 20000, 20000), false},
         {"no channels", wav_file(22050, 0, 4000, 4000), false},
         {"no data chunk", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}, false},
+        {"an odd-length chunk and its pad byte before the data", wav_with_odd_chunk(4000), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = folder + "/sound.wav";
         write_bytes(path, c.bytes);
-        EXPECT_EQ(LoadSoundFile(path.c_str()) >= 0, c.loads);
+        const int sound = LoadSoundFile(path.c_str());
+        EXPECT_EQ(sound >= 0, c.loads);
+        if (sound >= 0) {
+            StartSound(sound, kSoundOnce);
+            std::vector<std::string> started;
+            std::vector<std::string> halted;
+            TakeSoundLog(started, halted);
+            EXPECT_EQ(started, std::vector<std::string>{path}) << "it plays";
+        }
     }
 }
 

@@ -96,6 +96,18 @@ TEST_F(DrawGeometryTest, EveryPixelLandsWherePivotScaleAndClockwiseAngleSendIt) 
         // (scaled by 2) ends up vertical.
         {"scale x 2 then a quarter turn", 100, 50, 0, 0, 2, 1, quarter,
          each_pixel([](int i, int j) { return Block{i, j, 99 - j, 50 + 2 * i, 1, 2}; })},
+        // A negative scale mirrors the picture about its pivot: each pixel lands where the
+        // upright picture's would, reflected through the pivot's line.
+        {"mirrored across about (1,0)", 100, 50, 1, 0, -1, 1, 0,
+         each_pixel([](int i, int j) { return Block{i, j, 100 - i, 50 + j, 1, 1}; })},
+        {"mirrored down about (0,1)", 100, 50, 0, 1, 1, -1, 0,
+         each_pixel([](int i, int j) { return Block{i, j, 100 + i, 50 - j, 1, 1}; })},
+        {"mirrored across at scale 2 about (1,0)", 100, 50, 1, 0, -2, 2, 0,
+         each_pixel([](int i, int j) { return Block{i, j, 100 - 2 * i, 50 + 2 * j, 2, 2}; })},
+        // Mirrored first, then turned: the quarter turn's picture mirrored along its own
+        // (now vertical) width.
+        {"mirrored across then a quarter turn about (1,0)", 100, 50, 1, 0, -1, 1, quarter,
+         each_pixel([](int i, int j) { return Block{i, j, 99 - j, 50 - i, 1, 1}; })},
     };
     for (const PlacementCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -77,6 +77,30 @@ TEST(FrameLimiter, APassLateByLessThanTheStallLimitCatchesUpOnTheSameSchedule) {
     EXPECT_LT(clock.time, 300010u);
 }
 
+TEST(FrameLimiter, ALatePassFarIntoALongSessionKeepsTheOriginalSchedule) {
+    // Hours in, the limiter moves its origin to keep its counts small; a pass that comes
+    // late just then must not carry its lateness into every later deadline.
+    const std::uint64_t frequency = 6000000;  // 100000 ticks per pass
+    for (std::uint64_t late_pass : {999999ull, 1000000ull, 1000001ull, 2500000ull}) {
+        SCOPED_TRACE(late_pass);
+        FakeClock clock(frequency, 1, 0);
+        FrameLimiter limiter;
+        clock.time = 0;
+        limiter.restart(0);
+        std::uint64_t pass = 1;
+        for (; pass < late_pass; ++pass) {
+            limiter.wait_for_next_pass(clock);
+        }
+        clock.time = pass * 100000 + 50000;  // half a pass late
+        limiter.wait_for_next_pass(clock);
+        for (++pass; pass <= late_pass + 3; ++pass) {
+            const std::uint64_t woke = limiter.wait_for_next_pass(clock);
+            ASSERT_GE(woke, pass * 100000) << "pass " << pass << " ran early";
+            ASSERT_LE(woke, pass * 100000 + 2) << "pass " << pass << " moved off the schedule";
+        }
+    }
+}
+
 TEST(FrameLimiter, ALongStallRestartsTheScheduleInsteadOfABurst) {
     const std::uint64_t frequency = 6000000;  // 100000 ticks per pass
     FakeClock clock(frequency, 1, 0);

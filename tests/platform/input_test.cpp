@@ -71,6 +71,28 @@ TEST(StickDeadZone, DirectionBitsOnlyOutside35PercentOnTheirSide) {
     EXPECT_EQ(input_map::scale_axis(-32768), -1000);
 }
 
+TEST(StickDeadZone, TheEdgeIsTheSameDistanceInAllFourDirections) {
+    // 35 % of the scaled axis.
+    constexpr int kEdge = 350;
+    const struct {
+        const char* direction;
+        int x, y;  // one step along the direction, on the scaled axes
+        int bit;
+    } directions[] = {
+        {"down", 0, 1, 1},
+        {"left", -1, 0, 2},
+        {"right", 1, 0, 4},
+        {"up", 0, -1, 8},
+    };
+    for (const auto& d : directions) {
+        SCOPED_TRACE(d.direction);
+        EXPECT_EQ(input_map::stick_bits(d.x * kEdge, d.y * kEdge), 0) << "on the edge";
+        EXPECT_EQ(input_map::stick_bits(d.x * (kEdge + 1), d.y * (kEdge + 1)), d.bit)
+            << "one step past it";
+        EXPECT_EQ(input_map::stick_bits(d.x * 1000, d.y * 1000), d.bit) << "fully over";
+    }
+}
+
 class ScriptedInputTest : public HeadlessTest {};
 
 TEST_F(ScriptedInputTest, KeysAndPadBitsAreExactlyWhatTheScriptHolds) {

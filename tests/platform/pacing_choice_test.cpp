@@ -105,6 +105,37 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"Reported60ButNotOffered", 60.0, 60, false, false, 0}),
     [](const testing::TestParamInfo<DisplayCase>& info) { return info.param.name; });
 
+// A display of unknown refresh whose blanks come exactly `period` ticks apart, so the probe's
+// mean lands on a chosen microsecond.
+class ExactPeriodDisplay : public PacingDisplay {
+  public:
+    ExactPeriodDisplay(ManualClock& clock, std::uint64_t period) : clock_(clock), period_(period) {}
+    int reported_refresh_hz() override { return 0; }
+    bool vsync_offered() override { return true; }
+    void present_blank() override { clock_.time = (clock_.time / period_ + 1) * period_; }
+
+  private:
+    ManualClock& clock_;
+    std::uint64_t period_;
+};
+
+TEST(PacingDecision, TheMeasuredWindowTakesItsOwnEdges) {
+    // 59.0 to 61.0 Hz: mean intervals of 16390 to 16950 microseconds pass, both ends
+    // included; the mean is taken in whole microseconds.
+    const struct {
+        std::uint64_t period_ns;
+        bool vsync;
+    } cases[] = {
+        {16389000, false}, {16390000, true}, {16666667, true}, {16950000, true}, {16951000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.period_ns);
+        ManualClock clock;
+        ExactPeriodDisplay display(clock, c.period_ns);
+        EXPECT_EQ(choose_pacing(display, clock).use_vsync, c.vsync);
+    }
+}
+
 // Presents of a display at true_hz watched from a first blank; returns the pass at which the
 // watch gave vsync up, or 0 when it never did within `passes`.
 int pass_given_up(double true_hz, int passes) {

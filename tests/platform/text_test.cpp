@@ -185,6 +185,60 @@ TEST_F(TextTest, HigherThicknessDrawsHeavierStems) {
     EXPECT_GT(count_lit(back_buffer()), light_pixels * 5 / 4);
 }
 
+// The lit box of one character drawn alone at (100, 100): its width and height.
+struct Box {
+    int width = 0;
+    int height = 0;
+};
+
+Box lit_box(int font, const char* text) {
+    ClearTarget();
+    PrintTextWithFont(100, 100, MakeColor(255, 255, 255), font, "%s", text);
+    const std::vector<std::uint8_t> rgb = back_buffer();
+    int left = 640, right = -1, top = 480, bottom = -1;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            if (!(pixel_at(rgb, x, y) == kBlack)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return right < 0 ? Box{} : Box{right - left + 1, bottom - top + 1};
+}
+
+TEST_F(TextTest, EachStepOfThicknessPastFourThickensStemsByWholePixels) {
+    // Past thickness 4 a font is emboldened by size x (thickness - 4) / 80 pixels, rounded:
+    // a vertical stem ('|') grows that much sideways, a horizontal one ('-') half of it
+    // upwards and downwards together, where a half pixel comes out whole.
+    const struct {
+        int size;
+        int thickness;
+        int wider;
+        int higher;
+    } cases[] = {
+        {40, 5, 1, 1}, {40, 6, 1, 1}, {40, 8, 2, 1}, {40, 10, 3, 2},
+        {24, 6, 1, 1}, {24, 10, 2, 1}, {16, 10, 1, 1}, {16, 4, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "size " << c.size << ", thickness " << c.thickness);
+        const int plain = MakeFont(c.size, 4, 0);
+        const int heavy = MakeFont(c.size, c.thickness, 0);
+        ASSERT_GE(plain, 0);
+        ASSERT_GE(heavy, 0);
+        const Box plain_stem = lit_box(plain, "|");
+        const Box heavy_stem = lit_box(heavy, "|");
+        ASSERT_GT(plain_stem.width, 0);
+        EXPECT_EQ(heavy_stem.width - plain_stem.width, c.wider);
+        const Box plain_bar = lit_box(plain, "-");
+        const Box heavy_bar = lit_box(heavy, "-");
+        ASSERT_GT(plain_bar.height, 0);
+        EXPECT_EQ(heavy_bar.height - plain_bar.height, c.higher);
+    }
+}
+
 TEST_F(TextTest, FontHandleMinusOneOrUnknownDrawsNothing) {
     PrintTextWithFont(10, 10, MakeColor(255, 255, 255), -1, "あいう %d", 5);
     PrintTextWithFont(10, 10, MakeColor(255, 255, 255), 57, "abc");

@@ -214,6 +214,22 @@ TEST(WindowSettingsFile, AnOverlongFileIsBad) {
     EXPECT_FALSE(reading.settings.fullscreen);
 }
 
+TEST(WindowSettingsFile, AFileOfExactlyTheLargestSizeIsGoodAndAByteMoreIsNot) {
+    const std::string folder = test_support::make_scratch_folder("noruporan-platform-test");
+    const std::string path = folder + "/settings.ini";
+    const std::size_t largest = 4096;
+    const std::string rows = "\nfullscreen = 1\n";
+    for (std::size_t size : {largest, largest + 1}) {
+        SCOPED_TRACE(size);
+        // A comment fills the file up to its size; the row that counts is its last line.
+        platform_test::write_text_file(path, "#" + std::string(size - 1 - rows.size(), '-') + rows);
+        const window_settings::Reading reading = window_settings::read_settings_file(path);
+        EXPECT_TRUE(reading.found);
+        EXPECT_EQ(reading.problem == "", size == largest) << reading.problem;
+        EXPECT_EQ(reading.settings.fullscreen, size == largest);
+    }
+}
+
 TEST(WindowSettingsFit, AKeptSizeIsUsedOnlyWhereItStillFits) {
     struct Case {
         int width, height, usable_width, usable_height;

@@ -1,6 +1,7 @@
 // The options' rows in settings.ini: read row by row, each damaged row falling back to its
 // default alone, the window's rows left to the window, and written back beside them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -139,6 +140,48 @@ TEST(OptionsFile, AFileTooLongToBeASettingsFileIsLeftAsItWas) {
     options.music = 3;
     EXPECT_FALSE(save_options(options));
     EXPECT_EQ(file_text(kOptionsFile), long_text);
+}
+
+TEST(OptionsFile, AFileOfExactlyTheLargestSizeIsReadToItsLastByte) {
+    test_support::ScratchFolder folder("options", test_support::Enter::Yes);
+    // Window rows padded with a comment so that the section's last row, unended, takes the
+    // file's last bytes: a byte short and the row reads 1 instead of 10.
+    const std::string section = "[options]\nmusic = 4\neffects = 10";
+    const std::string head = "fullscreen = 0\n#";
+    const std::size_t largest = 4096;
+    std::string text = head + std::string(largest - head.size() - 1 - section.size(), '-') +
+                       "\n" + section;
+    ASSERT_EQ(text.size(), largest);
+    {
+        std::ofstream out(kOptionsFile, std::ios::binary);
+        out << text;
+    }
+    Options loaded;
+    load_options(loaded);
+    EXPECT_EQ(loaded.music, 4);
+    EXPECT_EQ(loaded.effects, 10);
+}
+
+TEST(OptionsFile, ALongerTemporaryFileLeftByAKilledWriteLeavesNoTail) {
+    test_support::ScratchFolder folder("options", test_support::Enter::Yes);
+    // A write killed part-way left its temporary file under the name this process would
+    // take first (process numbers come round again), longer than the file to be written.
+    const std::string leftover_name =
+        std::string(kOptionsFile) + "." + std::to_string(getpid()) + "-0.tmp";
+    {
+        std::ofstream out(leftover_name, std::ios::binary);
+        out << "[options]\n" << std::string(3000, '#') << "\nmusic = 1\n";
+    }
+    Options options;
+    options.music = 7;
+    ASSERT_TRUE(save_options(options));
+    char expected[4096];
+    const std::size_t length = format_options(options, expected, sizeof expected);
+    ASSERT_GT(length, 0u);
+    EXPECT_EQ(file_text(kOptionsFile), std::string(expected, length));
+    Options loaded;
+    load_options(loaded);
+    EXPECT_EQ(loaded.music, 7);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "run/stage_start.h"
 #include "screens/run_scene.h"
 #include "run_test_support.h"
 
@@ -320,6 +321,38 @@ TEST_F(TouchPenguin, ABeatenPenguinTouchesNothing) {
     game.penguins.alive[2] = 0;
     touch(2);
     EXPECT_EQ(play().hp, 3);
+}
+
+TEST_F(TouchPenguin, AnEffectThatRanOutFliesItsWholeCourseAgainInTheNextAttempt) {
+    // The slot's effect flies its whole course in the first attempt and is left spent.
+    const auto beat_and_fly = [this](int slot) {
+        play().attacking = true;
+        place(slot, 0, 0);
+        touch(slot);
+        fake_platform::clear_calls();
+        int frames = 0;
+        while (game.effects[slot].active == 1 && frames < 100) {
+            update_effect(game.effects[slot]);
+            draw_effect(game.effects[slot]);
+            ++frames;
+        }
+        return run_test::draws_of(game.assets.img_penguin);
+    };
+    const int slot = 4;
+    const auto first = beat_and_fly(slot);
+    ASSERT_EQ(first.size(), 51u);
+
+    // The pause menu's restart and the return to the stage select after a lost run both
+    // put the attempt back this way; the penguin is beaten again in the same slot.
+    reset_run(game.play, game.penguins, game.effects);
+    play().scroll_x = 1000.0;
+    play().hero_x = 1300.0;
+    play().hero_y = 368.0;
+    const auto again = beat_and_fly(slot);
+    ASSERT_EQ(again.size(), first.size()) << "every frame of its flight is drawn";
+    for (std::size_t frame = 0; frame < again.size(); ++frame) {
+        EXPECT_EQ(again[frame].numbers, first[frame].numbers) << "frame " << frame + 1;
+    }
 }
 
 }  // namespace

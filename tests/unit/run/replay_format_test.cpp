@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "run/replay.h"
+#include "run/replay_file.h"
 #include "run/run_state.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -106,6 +108,41 @@ TEST(ReplayFormat, WhatIsWrittenReadsBackTheSame) {
     for (int pass = 0; pass < header.passes; ++pass) {
         ASSERT_EQ(replay->inputs[pass], sample.inputs[pass]) << "pass " << pass + 1;
     }
+}
+
+TEST(ReplayFormat, TheLongestRunWithANewInputEveryPassFillsTheLargestFileAndReadsBack) {
+    // As many runs as passes: every pass differs from the one before it, for as long as a
+    // run may be recorded. Its file is the largest a replay can be, and nothing is lost.
+    Sample sample = make_sample();
+    sample.inputs.clear();
+    const std::uint8_t keys[] = {RunKey::Right, RunKey::Right | RunKey::Jump, RunKey::Left,
+                                 RunKey::Charge | RunKey::Pause, RunKey::Resumed | RunKey::Right};
+    const std::uint32_t pads[] = {0, PadBit::Left, PadBit::Button1 | PadBit::Button10};
+    for (int pass = 0; pass < kMaxRecordedPasses; ++pass) {
+        sample.inputs.push_back({keys[pass % 5], pads[pass % 3]});
+    }
+    sample.header.passes = kMaxRecordedPasses;
+    const std::vector<unsigned char> file = encode(sample);
+    ASSERT_EQ(file.size(), max_replay_bytes());
+
+    auto replay = std::make_unique<Replay>();
+    const ReplayCheck check = decode(file, *replay);
+    ASSERT_EQ(check.error, ReplayError::None) << describe(check);
+    ASSERT_EQ(replay->header.passes, kMaxRecordedPasses);
+    for (int pass = 0; pass < kMaxRecordedPasses; ++pass) {
+        ASSERT_EQ(replay->inputs[pass], sample.inputs[pass]) << "pass " << pass + 1;
+    }
+
+    // The same through the replay's file, as the game saves and loads it.
+    test_support::ScratchFolder folder("replay-format", test_support::Enter::Yes);
+    auto scratch = std::make_unique<ReplayBytes>();
+    ASSERT_TRUE(save_replay(sample.header, sample.inputs.data(), *scratch));
+    auto loaded = std::make_unique<Replay>();
+    char path[64];
+    replay_path(sample.header.stage, path, sizeof path);
+    const ReplayCheck file_check = load_replay(path, *loaded, *scratch);
+    ASSERT_EQ(file_check.error, ReplayError::None) << describe(file_check);
+    EXPECT_EQ(loaded->inputs[kMaxRecordedPasses - 1], sample.inputs.back());
 }
 
 TEST(ReplayFormat, EncodeRefusesWhatCouldNotBeReadBack) {

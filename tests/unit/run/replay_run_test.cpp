@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "game/scene.h"
 #include "run/ghost.h"
 #include "run/replay_file.h"
+#include "run/replay_verify.h"
 #include "run/run_logic.h"
 #include "run/stage_start.h"
 #include "run/state_trail.h"
@@ -57,6 +59,8 @@ class ReplayRun : public run_test::RunTest {
         hold_input(input);
         game.pad = static_cast<int>(input.pad);
         for (int n = 1; n <= limit; ++n) {
+            // Only the last pass's calls are looked at; thousands kept would slow every pass.
+            fake_platform::clear_calls();
             run_frame(game);
             if (game.scene != Scene::Run) {
                 return n;
@@ -244,6 +248,124 @@ TEST_F(ReplayRun, ARunLongerThanTheRecordingLeavesNoReplay) {
     EXPECT_TRUE(game.recording.overflowed);
     EXPECT_EQ(game.records.cleared[0], 1);
     EXPECT_FALSE(exists("replays/stage1.replay"));
+}
+
+TEST_F(ReplayRun, AfterARunTooLongToRecordTheNextRunsNewBestLeavesAReplayAndAGhost) {
+    // A small buffer stands for ten minutes of play; the first run dawdles and outlasts it.
+    game.recording.inputs.resize(50);
+    start_stage();
+    hold_input({RunKey::Left, 0});
+    for (int pass = 0; pass < 60; ++pass) {
+        run_frame(game);
+    }
+    ASSERT_GT(run_to_handover({RunKey::Right, 0}, 4000), 0);
+    ASSERT_EQ(game.scene, Scene::StageClear);
+    ASSERT_TRUE(game.recording.overflowed);
+    ASSERT_FALSE(exists("replays/stage1.replay"));
+
+    // The next attempt in the same session, as the stage select starts it, fits the buffer
+    // and is faster: its new best is recorded.
+    game.recording.inputs.resize(kMaxRecordedPasses);
+    game.settings.ghost = true;
+    reset_run(game.play, game.penguins, game.effects);
+    game.scene = Scene::Run;
+    start_stage();
+    EXPECT_FALSE(game.ghost.shown) << "no replay yet, so no ghost";
+    const int passes = run_to_handover({RunKey::Right, 0}, 4000);
+    ASSERT_GT(passes, 0);
+    ASSERT_EQ(game.scene, Scene::StageClear);
+    EXPECT_FALSE(game.recording.overflowed);
+    ASSERT_TRUE(exists("replays/stage1.replay"));
+    EXPECT_EQ(read_replay()->header.passes, passes);
+
+    // The attempt after that has the ghost of that run.
+    reset_run(game.play, game.penguins, game.effects);
+    game.scene = Scene::Run;
+    start_stage();
+    EXPECT_TRUE(game.ghost.shown);
+}
+
+// Opens the pause menu with the pause key while running right, and leaves it with `held`
+// pressed on the menu (its decide, or its cancel when the charge's key is among them), still
+// down when the run goes on.
+void pause_and_resume(GameState& game, const RunInput& held) {
+    hold_input({RunKey::Right | RunKey::Pause, 0});
+    game.pad = 0;
+    run_frame(game);
+    ASSERT_EQ(game.scene, Scene::Pause);
+    hold_input({static_cast<std::uint8_t>(held.keys | RunKey::Jump), 0});
+    step_pause(game);
+    ASSERT_EQ(game.scene, Scene::Run);
+    hold_input(held);
+}
+
+struct PausedRun {
+    RunInput held;  // from the pause menu to the goal
+    const char* name;
+};
+
+TEST_F(ReplayRun, ARunPausedAndResumedWithAButtonHeldReplaysToItsGoalAndItsGhostFollows) {
+    const PausedRun runs[] = {
+        {{RunKey::Right | RunKey::Charge, 0}, "charge held"},
+        {{RunKey::Right | RunKey::Jump, 0}, "jump held"},
+    };
+    for (const PausedRun& run : runs) {
+        SCOPED_TRACE(run.name);
+        std::filesystem::remove_all("replays");
+        game.records = RecordTable{};
+        game.settings.ghost = false;
+        reset_run(game.play, game.penguins, game.effects);
+        game.scene = Scene::Run;
+        start_stage();
+        // On the ground with the charge armed, after the first frames of the run.
+        ASSERT_EQ(run_to_handover({RunKey::Right, 0}, 40), -1);
+        ASSERT_EQ(game.play.on_ground, 1);
+        ASSERT_NO_FATAL_FAILURE(pause_and_resume(game, run.held));
+        const int rest = run_to_handover(run.held, 4000);
+        ASSERT_GT(rest, 0);
+        ASSERT_EQ(game.scene, Scene::StageClear);
+        const std::uint64_t goal_hash = hash_run_state(game.play, game.penguins, game.effects);
+
+        // The logic alone, from the file, reaches the same goal on the same pass.
+        const auto replay = read_replay();
+        ASSERT_EQ(replay->header.passes, 41 + rest);
+        EXPECT_NE(replay->inputs[41].keys & RunKey::Resumed, 0);
+        auto verifier = std::make_unique<ReplayVerifier>();
+        verifier->replay = *replay;
+        auto stage = std::make_unique<VerifyStage>();
+        ASSERT_TRUE(load_verify_stage(1, *stage));
+        const ReplayVerification verdict = verify_decoded_replay(*verifier, *stage);
+        EXPECT_EQ(verdict.verdict, ReplayVerdict::Reproduces);
+        EXPECT_EQ(verdict.goal_pass, replay->header.passes);
+        EXPECT_EQ(verdict.goal_hash, goal_hash);
+
+        // The ghost of that run, beside a run of the same inputs, is where the hero is on
+        // every pass, the pause's pass aside.
+        game.settings.ghost = true;
+        reset_run(game.play, game.penguins, game.effects);
+        game.scene = Scene::Run;
+        start_stage();
+        ASSERT_TRUE(game.ghost.shown);
+        int pass = 0;
+        const auto check_ghost = [&] {
+            fake_platform::clear_calls();
+            ++pass;
+            ASSERT_EQ(game.ghost.world.play.hero_x, game.play.hero_x) << "pass " << pass;
+            ASSERT_EQ(game.ghost.world.play.hero_y, game.play.hero_y) << "pass " << pass;
+        };
+        hold_input({RunKey::Right, 0});
+        for (int n = 0; n < 40; ++n) {
+            run_frame(game);
+            check_ghost();
+        }
+        ASSERT_NO_FATAL_FAILURE(pause_and_resume(game, run.held));
+        for (int n = 0; n < rest; ++n) {
+            run_frame(game);
+            check_ghost();
+        }
+        EXPECT_EQ(game.scene, Scene::StageClear);
+        EXPECT_TRUE(game.ghost.done);
+    }
 }
 
 // A varied stretch of input over the fixture stages: running, jumps, charges on penguins,

@@ -139,7 +139,7 @@ TEST_F(ReplayVerify, ForgedReplaysAreRefusedEachForItsReason) {
              e.inputs.insert(e.inputs.end(), 40, RunInput{RunKey::Right, 0});
              e.header.passes += 40;
          },
-         ReplayVerdict::EarlyGoal, "not at the last pass"},
+         ReplayVerdict::EarlyGoal, "the goal came at pass 1760, not at the last pass 1800"},
         {"a hero that stands still and dies", [](EditableReplay& e) {
              e.inputs.assign(3000, RunInput{});
              e.header.passes = 3000;

@@ -90,6 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
                       6,
                       0,
                       {300, 364, 0, 1}},
+        // A body that is not falling leaves the ground as soon as a pixel of air is under
+        // it: only the row right under its bottom edge holds it up.
+        CollisionCase{"HoveringOnePixelAboveAFloorIsNotGrounded",
+                      {kFloor}, 300, 367, 0, 0, 1, {300, 367, 0, 0}},
+        CollisionCase{"HoveringTwoPixelsAboveAFloorIsNotGrounded",
+                      {kFloor}, 300, 366, 0, 0, 1, {300, 366, 0, 0}},
+        CollisionCase{"RestingFlushOnAFloorStaysGrounded",
+                      {kFloor}, 300, 368, 0, 0, 1, {300, 368, 0, 1}},
         CollisionCase{"StandingOnTheBottomRowOverAPit", {}, 300, 464, 0, 0, 1, {300, 464, 0, 0}},
         CollisionCase{"FallingBelowTheGrid", {{14, 0, 19}}, 300, 500, 0, 15, 0, {300, 515, 15, 0}},
         // Top edge at -6 tests row 0, so the block there is a ceiling.

@@ -1,0 +1,84 @@
+// The readers of the game's own files: what each kind of missing or wrong thing in a
+// file's place counts as, and the stage reader with every one of its files open at once.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/common/regular_file.h"
+#include "platform/platform.h"
+#include "scratch_folder.h"
+
+namespace {
+
+class FileReaders : public ::testing::Test {
+  protected:
+    test_support::ScratchFolder folder{"file-readers-test", test_support::Enter::Yes};
+};
+
+TEST_F(FileReaders, EachThingInAFilesPlaceCountsForWhatItIs) {
+    std::ofstream("file") << "text\n";
+    ASSERT_EQ(mkdir("folder", 0755), 0);
+    ASSERT_EQ(symlink("gone", "broken"), 0);
+    ASSERT_EQ(mkfifo("pipe", 0644), 0);
+    struct Case {
+        const char* path;
+        OpenFailure why;
+    };
+    const Case cases[] = {
+        {"file", OpenFailure::None},
+        {"nothing", OpenFailure::Missing},
+        {"nothing/x", OpenFailure::Missing},
+        // A path through a file: nothing by that name can be there, so it is missing too,
+        // not a file that exists and cannot be read.
+        {"file/x", OpenFailure::Missing},
+        {"broken", OpenFailure::BrokenLink},
+        {"folder", OpenFailure::Directory},
+        {"pipe", OpenFailure::Pipe},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        OpenFailure why = OpenFailure::Unreadable;
+        const int descriptor = open_regular_file(c.path, &why);
+        EXPECT_EQ(why, c.why) << describe_open_failure(why);
+        EXPECT_EQ(descriptor >= 0, c.why == OpenFailure::None);
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
+    }
+}
+
+TEST_F(FileReaders, TheStageReaderKeepsEightFilesOpenAtOnceEachOnItsOwnLines) {
+    // The most the reader holds at once; each file is read a line at a time, in turns.
+    constexpr int kFiles = 8;
+    std::vector<int> handles;
+    for (int n = 0; n < kFiles; ++n) {
+        const std::string name = "stage" + std::to_string(n) + ".csv";
+        std::ofstream(name) << "first " << n << "\r\nsecond " << n << "\n";
+        const int handle = OpenReadFile(name.c_str(), 0);
+        ASSERT_NE(handle, 0) << "file " << n + 1 << " of " << kFiles;
+        handles.push_back(handle);
+    }
+    for (const char* line_name : {"first", "second"}) {
+        for (int n = 0; n < kFiles; ++n) {
+            char line[32];
+            ASSERT_EQ(ReadLine(line, sizeof line, handles[n]), 0) << n;
+            EXPECT_EQ(std::string(line), std::string(line_name) + " " + std::to_string(n));
+        }
+    }
+    for (int n = 0; n < kFiles; ++n) {
+        char line[32];
+        EXPECT_EQ(ReadLine(line, sizeof line, handles[n]), -1) << "file " << n << " has ended";
+        CloseReadFile(handles[n]);
+    }
+    // Closed slots are free again.
+    const int again = OpenReadFile("stage0.csv", 0);
+    EXPECT_NE(again, 0);
+    CloseReadFile(again);
+}
+
+}  // namespace
