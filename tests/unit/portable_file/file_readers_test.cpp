@@ -58,7 +58,7 @@ TEST_F(FileReaders, TheStageReaderKeepsEightFilesOpenAtOnceEachOnItsOwnLines) {
     std::vector<int> handles;
     for (int n = 0; n < kFiles; ++n) {
         const std::string name = "stage" + std::to_string(n) + ".csv";
-        std::ofstream(name) << "first " << n << "\r\nsecond " << n << "\n";
+        std::ofstream(name, std::ios::binary) << "first " << n << "\r\nsecond " << n << "\n";
         const int handle = OpenReadFile(name.c_str(), 0);
         ASSERT_NE(handle, 0) << "file " << n + 1 << " of " << kFiles;
         handles.push_back(handle);
