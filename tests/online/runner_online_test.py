@@ -11,7 +11,6 @@ import json
 import os
 import re
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
@@ -19,7 +18,9 @@ import threading
 import time
 import unittest
 import urllib.request
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from png_pixels import decode_png  # noqa: E402
 
 SIM = SERVER = RUN = SCRIPTS = None
 ENV = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
@@ -27,51 +28,10 @@ ENV = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
 WIDTH = 640
 
 
-def decode_png(data):
-    """The RGB bytes of an 8-bit, non-interlaced RGB or RGBA PNG (the runner's shots)."""
-    position, idat, header = 8, b"", None
-    while position < len(data):
-        length, kind = struct.unpack(">I4s", data[position:position + 8])
-        body = data[position + 8:position + 8 + length]
-        position += 12 + length
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-    width, height, depth, colour, _, _, interlace = header
-    assert depth == 8 and colour in (2, 6) and interlace == 0, header
-    channels = 3 if colour == 2 else 4
-    stride = width * channels
-    raw = zlib.decompress(idat)
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up = previous[i]
-            corner = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 255
-            elif kind == 2:
-                line[i] = (line[i] + up) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 255
-            elif kind == 4:
-                guess = left + up - corner
-                pa, pb, pc = abs(guess - left), abs(guess - up), abs(guess - corner)
-                best = left if pa <= pb and pa <= pc else (up if pb <= pc else corner)
-                line[i] = (line[i] + best) & 255
-        rows.append(bytes(line) if channels == 3 else bytes(
-            b for i in range(0, stride, 4) for b in line[i:i + 3]))
-        previous = line
-    return b"".join(rows)
-
-
 def differing_box(first_path, second_path):
     """The smallest (left, top, right, bottom) holding every pixel that differs; None if none."""
-    first = decode_png(read_bytes(first_path))
-    second = decode_png(read_bytes(second_path))
+    first = decode_png(read_bytes(first_path))[2]
+    second = decode_png(read_bytes(second_path))[2]
     box = None
     for index in range(0, len(first), 3):
         if first[index:index + 3] != second[index:index + 3]:

@@ -16,12 +16,13 @@ import json
 import os
 import re
 import shutil
-import struct
 import subprocess
 import sys
 import threading
 import urllib.parse
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from png_pixels import decode_png  # noqa: E402
 
 # At most this share of a shot's pixels may differ at all. Translucent pictures (the ghost,
 # fades) may round a blend one level apart anywhere; turned and scaled pictures may land a
@@ -33,52 +34,6 @@ WIDTH, HEIGHT = 640, 480
 # The stage select's scaled pointer and icon over stage 1 and its turned cannon barrel:
 # (left, top, right, bottom), right and bottom excluded.
 SELECT_SCREEN_TURNED = [(60, 160, 165, 420)]
-
-
-def decode_png(data):
-    """RGB rows of an 8-bit, non-interlaced RGB or RGBA PNG, as one bytes object."""
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError("not a PNG")
-    position, idat, header = 8, b"", None
-    while position < len(data):
-        length, kind = struct.unpack(">I4s", data[position:position + 8])
-        body = data[position + 8:position + 8 + length]
-        position += 12 + length
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-        elif kind == b"IEND":
-            break
-    width, height, depth, colour, _, _, interlace = header
-    if depth != 8 or colour not in (2, 6) or interlace != 0:
-        raise ValueError("unsupported PNG layout %r" % (header,))
-    channels = 3 if colour == 2 else 4
-    stride = width * channels
-    raw = zlib.decompress(idat)
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up = previous[i]
-            corner = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 255
-            elif kind == 2:
-                line[i] = (line[i] + up) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 255
-            elif kind == 4:
-                guess = left + up - corner
-                pa, pb, pc = abs(guess - left), abs(guess - up), abs(guess - corner)
-                best = left if pa <= pb and pa <= pc else (up if pb <= pc else corner)
-                line[i] = (line[i] + best) & 255
-        rows.append(bytes(line) if channels == 3 else bytes(
-            b for i in range(0, stride, 4) for b in line[i:i + 3]))
-        previous = line
-    return width, height, b"".join(rows)
 
 
 def differing_pixels(first, second):
