@@ -78,6 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
             "SlidingDownAWall", {{10, 1, 1}, {11, 1, 1}}, 82, 340, -4, 3, 1, {80, 343, 3, 1}},
         CollisionCase{
             "HittingACeilingMovingRight", {{9, 0, 19}}, 300, 340, 4, -15, 0, {304, 336, 0, 0}},
+        // Not rising, so the block met at head height is a wall, never a ceiling to be put
+        // under.
+        CollisionCase{"WalkingIntoABlockAtHeadHeight", {{10, 10, 10}}, 302, 340, 4, 0, 0,
+                      {304, 340, 0, 0}},
         CollisionCase{
             "HittingACeilingStraightUp", {{9, 0, 19}}, 300, 340, 0, -15, 0, {300, 336, 0, 0}},
         // Lands at (306, 368) in case D, but that box overlaps (11, 10): only vy and
