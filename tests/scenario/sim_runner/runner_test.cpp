@@ -284,6 +284,27 @@ TEST_F(Runner, TraceHasOneLinePerPassWithEveryKey) {
     EXPECT_EQ(passes[2]["scene"].text, "2");
 }
 
+// The script's pad is the game's first pad: its A decides on the title as Z does, its B
+// does not.
+TEST_F(Runner, TheScriptsPadIsTheGamesFirstPad) {
+    const struct {
+        const char* script;
+        const char* scene_after;
+    } cases[] = {
+        {"2\n1 Z\n2\n", "2"},
+        {"2\n1 PAD=0x10\n2\n", "2"},
+        {"2\n1 PAD=0x20\n2\n", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const SimResult result = sim_script(c.script);
+        ASSERT_EQ(result.status, 0) << result.err;
+        const std::vector<JsonValue> passes = trace();
+        ASSERT_EQ(passes.size(), 5u);
+        EXPECT_EQ(passes[2]["scene"].text, c.scene_after);
+    }
+}
+
 TEST_F(Runner, ShotIsWrittenLikeTheGameScreenshot) {
     // With the pictures, the hero running across the title makes every pass look different.
     copy_assets_into_game_folder();
