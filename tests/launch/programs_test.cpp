@@ -196,6 +196,17 @@ TEST_F(Programs, TheGameAnswersHelpAndVersionAndRefusesBadArgumentsBeforeAnyWind
     EXPECT_EQ(plays.status, 255);
 }
 
+TEST_F(Programs, TheGameSaysBeforeItsWindowWhenItsSaveFolderCannotBeMade) {
+    // As above, the window never opens; the warning comes before it would have.
+    std::ofstream(start / "a-file") << "a file where the save folder's parent should be";
+    const ProgramResult plays = run(NORUPORAN_GAME_PATH, {"--save-dir", "a-file/saves"},
+                                    {{"SDL_VIDEODRIVER", "no-such-driver"}});
+    EXPECT_EQ(plays.status, 255);
+    EXPECT_NE(plays.err.find("a-file/saves"), std::string::npos) << plays.err;
+    EXPECT_NE(plays.err.find("records are kept only until the game ends"), std::string::npos)
+        << plays.err;
+}
+
 TEST_F(Programs, TheBoardsAddressIsKeptByServerAndForgottenByOffline) {
     // As above, the window never opens: what is kept was kept before it would have.
     const Environment no_display = {{"SDL_VIDEODRIVER", "no-such-driver"}};
