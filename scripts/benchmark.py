@@ -227,7 +227,12 @@ def main():
     if options.window_manager:
         window_manager = subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=display),
                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(1.0)
+        # A window mapped before the manager is ready may never be shown: wait for its desktops.
+        for _ in range(300):
+            if subprocess.run(["xdotool", "get_num_desktops"], env=dict(os.environ, DISPLAY=display),
+                              capture_output=True).returncode == 0:
+                break
+            time.sleep(0.1)
     env = dict(os.environ, DISPLAY=display, LD_PRELOAD=counter)
     env.pop("SDL_VIDEODRIVER", None)
     print(f"screen {options.screen}, window manager {'openbox' if window_manager else 'none'}, "

@@ -125,9 +125,20 @@ def main():
             if xdotool('getdisplaygeometry').returncode == 0:
                 break
             time.sleep(0.2)
-        # A window manager gives the game the focus its keys need.
+        # A window manager gives the game the focus its keys need. It must be running before
+        # the game maps its window: SDL waits for the map to be answered, and a map request
+        # made while the manager takes over the screen is never answered.
         manager = subprocess.Popen(['openbox', '--sm-disable'], env=base,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(300):
+            # The manager announces its desktops on the root window once it is ready.
+            if xdotool('get_num_desktops').returncode == 0:
+                break
+            if manager.poll() is not None:
+                sys.exit('openbox ended before it was ready')
+            time.sleep(0.1)
+        else:
+            sys.exit('openbox was not ready within 30 seconds')
         for number, (locale, language) in enumerate(LOCALES):
             environment = {key: value for key, value in base.items()
                            if key not in ('LANG', 'LC_ALL', 'LC_MESSAGES', 'LANGUAGE')}

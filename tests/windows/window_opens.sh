@@ -35,6 +35,9 @@ for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break || sl
 # A window manager gives the game the focus that its keys need.
 openbox >"$work/openbox.log" 2>&1 &
 openbox=$!
+# A window mapped while the manager takes over the screen may never be answered: wait until
+# it announces its desktops on the root window.
+for _ in $(seq 300); do xdotool get_num_desktops >/dev/null 2>&1 && break || sleep 0.1; done
 
 "$wine" wineboot --init >"$work/wineboot.log" 2>&1
 
