@@ -1,22 +1,17 @@
 #include "records/options.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
 #include "platform/common/portable_file.h"
-#include "platform/common/regular_file.h"
 #include "platform/common/safe_write.h"
-#include "platform/common/trimmed.h"
+#include "platform/common/settings_file.h"
 
 namespace {
 
 constexpr const char* kSection = "[options]";
-constexpr const char* kKeyNames[kKeyActions] = {"left",  "right", "up",    "down",      "jump",
+constexpr const char* kKeyNames[kKeyActions] = {"left",   "right", "up",    "down",      "jump",
                                                 "charge", "pause", "ghost", "screenshot"};
 constexpr const char* kPadNames[kPadActions] = {"jump", "charge", "pause", "ghost"};
 // The file is a few lines; the window's rows and this section fit easily.
@@ -24,35 +19,7 @@ constexpr std::size_t kLargestFile = 4096;
 
 // A whole decimal number within first..last, nothing else.
 bool read_number(const std::string& text, int first, int last, int& value) {
-    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) {
-        return false;
-    }
-    value = std::atoi(text.c_str());
-    return value >= first && value <= last;
-}
-
-// Where the game's section starts in text: the offset of its "[" line, or npos.
-std::size_t section_start(const char* text, std::size_t size) {
-    for (std::size_t at = 0; at < size; ++at) {
-        if ((at == 0 || text[at - 1] == '\n') && text[at] == '[') {
-            return at;
-        }
-    }
-    return std::string::npos;
-}
-
-// Reads the file whole into buffer (ended by a zero byte); its length, or -1 when it cannot
-// be opened.
-long read_small_file(const char* path, char* buffer, std::size_t size) {
-    const int file = open_regular_file(path, nullptr);
-    if (file < 0) {
-        return -1;
-    }
-    const ssize_t got = ::read(file, buffer, size - 1);
-    ::close(file);
-    const long length = got < 0 ? 0 : static_cast<long>(got);
-    buffer[length] = '\0';
-    return length;
+    return read_whole_number(text, 4, first, last, value);
 }
 
 }  // namespace
@@ -67,33 +34,21 @@ bool operator==(const Options& a, const Options& b) {
 OptionsReading parse_options(const std::string& text) {
     OptionsReading reading;
     Options& options = reading.options;
-    std::istringstream lines(text);
-    std::string line;
     int line_number = 0;
-    bool in_section = false;
     auto problem = [&](const std::string& what) {
         reading.problems += "line " + std::to_string(line_number) + ": " + what + "\n";
     };
-    while (std::getline(lines, line)) {
-        ++line_number;
-        const std::string content = trimmed(line);
-        if (content.empty() || content[0] == '#') {
+    for (const SettingsRow& row : settings_rows(text)) {
+        if (row.section != kSection) {
             continue;
         }
-        if (content[0] == '[') {
-            in_section = content == kSection;
+        line_number = row.line_number;
+        if (!row.is_pair) {
+            problem("\"" + row.value + "\" is not \"name = value\"; skipped");
             continue;
         }
-        if (!in_section) {
-            continue;
-        }
-        const std::size_t equals = content.find('=');
-        if (equals == std::string::npos) {
-            problem("\"" + content + "\" is not \"name = value\"; skipped");
-            continue;
-        }
-        const std::string name = trimmed(content.substr(0, equals));
-        const std::string value = trimmed(content.substr(equals + 1));
+        const std::string& name = row.name;
+        const std::string& value = row.value;
         int number = 0;
         bool known = false;
         for (int i = 0; i < kKeyActions; ++i) {
@@ -168,11 +123,12 @@ OptionsReading parse_options(const std::string& text) {
 void load_options(Options& options) {
     options = Options{};
     char text[kLargestFile + 1];
-    const long length = read_small_file(kOptionsFile, text, sizeof text);
+    const long length = read_small_file(kOptionsFile, text, sizeof text, nullptr);
     if (length <= 0) {
         return;
     }
-    const OptionsReading reading = parse_options(std::string(text, static_cast<std::size_t>(length)));
+    const OptionsReading reading =
+        parse_options(std::string(text, static_cast<std::size_t>(length)));
     options = reading.options;
     std::istringstream problems(reading.problems);
     std::string problem;
@@ -225,12 +181,11 @@ std::size_t format_options(const Options& options, char* buffer, std::size_t siz
 bool save_options(const Options& options) {
     // The window's rows above the section are kept as they stand on disk.
     char text[kLargestFile + 1];
-    long kept = read_small_file(kOptionsFile, text, sizeof text);
+    long kept = read_small_file(kOptionsFile, text, sizeof text, nullptr);
     if (kept < 0) {
         kept = 0;
     }
-    const std::size_t start = section_start(text, static_cast<std::size_t>(kept));
-    std::size_t length = start == std::string::npos ? static_cast<std::size_t>(kept) : start;
+    std::size_t length = settings_section_start(text, static_cast<std::size_t>(kept));
     if (length + 1 >= sizeof text) {
         return false;  // no room left for the section: the file is not one of ours
     }

@@ -1,9 +1,7 @@
 // Reading, writing and checking the window settings file.
 #include "platform/sdl/window_settings.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -11,7 +9,7 @@
 #include "platform/common/quoted_text.h"
 #include "platform/common/regular_file.h"
 #include "platform/common/safe_write.h"
-#include "platform/common/trimmed.h"
+#include "platform/common/settings_file.h"
 
 namespace window_settings {
 
@@ -29,12 +27,7 @@ bool read_numbers(const std::string& text, int* values, int count, int first, in
     std::istringstream in(text);
     for (int i = 0; i < count; ++i) {
         std::string word;
-        if (!(in >> word) || word.size() > 6 ||
-            word.find_first_not_of("0123456789") != std::string::npos) {
-            return false;
-        }
-        values[i] = std::atoi(word.c_str());
-        if (values[i] < first || values[i] > last) {
+        if (!(in >> word) || !read_whole_number(word, 6, first, last, values[i])) {
             return false;
         }
     }
@@ -59,44 +52,33 @@ bool operator==(const WindowSettings& a, const WindowSettings& b) {
 Reading parse_settings(const std::string& text) {
     Reading reading;
     reading.found = true;
-    std::istringstream lines(text);
-    std::string line;
-    int line_number = 0;
-    while (std::getline(lines, line)) {
-        ++line_number;
-        const std::string content = trimmed(line);
-        if (content.empty() || content[0] == '#') {
-            continue;
+    for (const SettingsRow& row : settings_rows(text)) {
+        if (!row.section.empty()) {
+            break;  // the game's own section: its rows are the game's to read
         }
-        if (content[0] == '[') {
-            // The game's own section follows; its rows are the game's to read.
-            break;
+        const int line_number = row.line_number;
+        if (!row.is_pair) {
+            return bad(line_number, quote_bytes(row.value) + " is not \"key = value\"");
         }
-        const std::size_t equals = content.find('=');
-        if (equals == std::string::npos) {
-            return bad(line_number, quote_bytes(content) + " is not \"key = value\"");
-        }
-        const std::string key = trimmed(content.substr(0, equals));
-        const std::string value = trimmed(content.substr(equals + 1));
         int numbers[2] = {0, 0};
-        if (key == "fullscreen") {
-            if (!read_numbers(value, numbers, 1, 0, 1)) {
+        if (row.name == "fullscreen") {
+            if (!read_numbers(row.value, numbers, 1, 0, 1)) {
                 return bad(line_number, "fullscreen must be 0 or 1");
             }
             reading.settings.fullscreen = numbers[0] == 1;
-        } else if (key == "window") {
-            if (!read_numbers(value, numbers, 2, 1, kLargestLength)) {
+        } else if (row.name == "window") {
+            if (!read_numbers(row.value, numbers, 2, 1, kLargestLength)) {
                 return bad(line_number, "window must be a width and a height, 1 to 16384");
             }
             reading.settings.window_width = numbers[0];
             reading.settings.window_height = numbers[1];
-        } else if (key == "display") {
-            if (!read_numbers(value, numbers, 1, 0, kLargestDisplay)) {
+        } else if (row.name == "display") {
+            if (!read_numbers(row.value, numbers, 1, 0, kLargestDisplay)) {
                 return bad(line_number, "display must be a number from 0 to 63");
             }
             reading.settings.display = numbers[0];
         } else {
-            return bad(line_number, "unknown setting " + quote_bytes(key));
+            return bad(line_number, "unknown setting " + quote_bytes(row.name));
         }
     }
     return reading;
@@ -104,9 +86,10 @@ Reading parse_settings(const std::string& text) {
 
 Reading read_settings_file(const std::string& path) {
     OpenFailure why = OpenFailure::None;
-    const int file = open_regular_file(path.c_str(), &why);
-    if (file < 0) {
-        Reading reading;
+    std::string text(kLargestFile + 2, '\0');
+    const long length = read_small_file(path.c_str(), &text[0], text.size(), &why);
+    Reading reading;
+    if (length == -1) {
         // No file means the defaults; anything else in its place is named.
         if (why != OpenFailure::Missing) {
             reading.found = true;
@@ -114,34 +97,17 @@ Reading read_settings_file(const std::string& path) {
         }
         return reading;
     }
-    std::string text(static_cast<std::size_t>(kLargestFile) + 1, '\0');
-    std::size_t got = 0;
-    bool failed = false;
-    while (got < text.size()) {
-        const ssize_t part = ::read(file, &text[got], text.size() - got);
-        if (part < 0 && errno == EINTR) {
-            continue;
-        }
-        if (part <= 0) {
-            failed = part < 0;
-            break;
-        }
-        got += static_cast<std::size_t>(part);
-    }
-    ::close(file);
-    if (failed) {
-        Reading reading;
+    if (length < 0) {
         reading.found = true;
         reading.problem = "cannot be read";
         return reading;
     }
-    if (got > static_cast<std::size_t>(kLargestFile)) {
-        Reading reading;
+    if (static_cast<std::size_t>(length) > kLargestFile) {
         reading.found = true;
         reading.problem = "longer than a settings file can be";
         return reading;
     }
-    text.resize(got);
+    text.resize(static_cast<std::size_t>(length));
     return parse_settings(text);
 }
 
@@ -165,33 +131,17 @@ std::size_t format_settings(const WindowSettings& settings, char* buffer, std::s
 }
 
 std::size_t keep_game_section(const char* path, char* buffer, std::size_t size) {
-    const int file = open_regular_file(path, nullptr);
-    if (file < 0) {
-        return 0;
-    }
     char text[kLargestGameSection + 257];
-    const ssize_t got = ::read(file, text, sizeof text - 1);
-    ::close(file);
+    const long got = read_small_file(path, text, sizeof text, nullptr);
     if (got <= 0) {
         return 0;
     }
-    text[got] = '\0';
-    // The section starts at a line that begins with '['.
-    const char* start = text[0] == '[' ? text : nullptr;
-    for (const char* at = text; start == nullptr && (at = std::strchr(at, '\n')) != nullptr;) {
-        ++at;
-        if (*at == '[') {
-            start = at;
-        }
-    }
-    if (start == nullptr) {
+    const std::size_t start = settings_section_start(text, static_cast<std::size_t>(got));
+    const std::size_t length = static_cast<std::size_t>(got) - start;
+    if (length == 0 || length >= size) {
         return 0;
     }
-    const std::size_t length = static_cast<std::size_t>(text + got - start);
-    if (length >= size) {
-        return 0;
-    }
-    std::memcpy(buffer, start, length);
+    std::memcpy(buffer, text + start, length);
     buffer[length] = '\0';
     return length;
 }
