@@ -8,6 +8,7 @@
 #include "game/game_state.h"
 #include "game/input.h"
 #include "platform/platform.h"
+#include "screens/menu_page.h"
 #include "screens/name_grid.h"
 
 namespace {
@@ -174,11 +175,7 @@ void draw_name_entry(const GameState& game) {
     const Assets& assets = game.assets;
     const NameEntry& entry = game.name_entry;
     const Texts& texts = texts_of(game.language);
-    SetTint(90, 90, 90);
-    DrawImagePivot(0, 0, 0, 0, 1.0, 0.0, assets.img_title_back);
-    SetTint(255, 255, 255);
-
-    PrintTextWithFont(30, 14, assets.white, assets.font_menu, "%s", texts.name_title);
+    draw_menu_page(assets, texts.name_title);
     if (entry.length > 0) {
         PrintTextWithFont(kNameX, kNameY, assets.white, assets.font_menu, "%s", entry.name);
     }

@@ -8,6 +8,7 @@
 #include "game/input.h"
 #include "game/key_names.h"
 #include "platform/platform.h"
+#include "screens/menu_page.h"
 #include "screens/screens.h"
 
 namespace {
@@ -240,11 +241,7 @@ void draw_options(const GameState& game) {
     const Assets& assets = game.assets;
     const OptionsMenu& screen = game.options_menu;
     const Texts& texts = texts_of(game.language);
-    SetTint(90, 90, 90);
-    DrawImagePivot(0, 0, 0, 0, 1.0, 0.0, assets.img_title_back);
-    SetTint(255, 255, 255);
-
-    PrintTextWithFont(30, 14, assets.white, assets.font_menu, "%s", texts.options_title);
+    draw_menu_page(assets, texts.options_title);
     if (screen.refused > 0) {
         PrintText(250, 18, assets.white, "%s", texts.key_refused);
     }
