@@ -9,33 +9,11 @@ cd "$(dirname "$0")/.."
 deps=build-web/deps
 prefix=$PWD/$deps/prefix
 # Built once per version of this script: a changed recipe builds afresh.
-recipe=$(sha256sum "$0" | cut -d ' ' -f 1)
+recipe=$(cat "$0" scripts/fetch_debian_sources.sh | sha256sum | cut -d " " -f 1)
 if [ -f "$prefix/.complete" ] && [ "$(cat "$prefix/.complete")" = "$recipe" ]; then
   exit 0
 fi
-mkdir -p "$deps/apt/lists/partial" "$deps/apt/cache/archives/partial" "$deps/apt/sources" "$deps/src"
-
-# A private apt configuration with one deb-src entry: the system's apt files stay untouched.
-cat > "$deps/apt/sources/bookworm-src.sources" <<'EOF'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-apt_options=(-o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$PWD/$deps/apt/sources"
-             -o "Dir::State::Lists=$PWD/$deps/apt/lists" -o "Dir::Cache=$PWD/$deps/apt/cache"
-             -o "APT::Get::Only-Source=true")
-(cd "$deps/src" && for package in zlib libpng1.6 freetype; do
-  if ! ls "$package"_*.dsc >/dev/null 2>&1; then
-    if [ ! -f ../apt/updated ]; then
-      apt-get "${apt_options[@]}" update
-      touch ../apt/updated
-    fi
-    # apt checks the archive's signature and each file's hash before unpacking.
-    apt-get "${apt_options[@]}" source "$package/bookworm"
-  fi
-done)
+scripts/fetch_debian_sources.sh "$deps" zlib libpng1.6 freetype
 
 export NODE_PATH=/usr/share/nodejs
 # Debian's Python, which its emscripten package was made for, and no version shim on each call.

@@ -12,34 +12,12 @@ deps=build-win/deps
 prefix=$PWD/$deps/prefix
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 # Built once per version of this script and of the toolchain: a changed recipe builds afresh.
-recipe=$(cat "$0" "$toolchain" | sha256sum | cut -d ' ' -f 1)
+recipe=$(cat "$0" "$toolchain" scripts/fetch_debian_sources.sh | sha256sum | cut -d ' ' -f 1)
 if [ -f "$prefix/.complete" ] && [ "$(cat "$prefix/.complete")" = "$recipe" ]; then
   exit 0
 fi
 rm -rf "$prefix" "$deps"/*-build
-mkdir -p "$deps/apt/lists/partial" "$deps/apt/cache/archives/partial" "$deps/apt/sources" "$deps/src"
-
-# A private apt configuration with one deb-src entry: the system's apt files stay untouched.
-cat > "$deps/apt/sources/bookworm-src.sources" <<'SOURCES'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
-apt_options=(-o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$PWD/$deps/apt/sources"
-             -o "Dir::State::Lists=$PWD/$deps/apt/lists" -o "Dir::Cache=$PWD/$deps/apt/cache"
-             -o "APT::Get::Only-Source=true")
-(cd "$deps/src" && for package in zlib libpng1.6 freetype libsdl2 libsdl2-mixer; do
-  if ! ls "$package"_*.dsc >/dev/null 2>&1; then
-    if [ ! -f ../apt/updated ]; then
-      apt-get "${apt_options[@]}" update
-      touch ../apt/updated
-    fi
-    # apt checks the archive's signature and each file's hash before unpacking.
-    apt-get "${apt_options[@]}" source "$package/bookworm"
-  fi
-done)
+scripts/fetch_debian_sources.sh "$deps" zlib libpng1.6 freetype libsdl2 libsdl2-mixer
 
 jobs=$(( $(nproc) < 2 ? $(nproc) : 2 ))
 triple=x86_64-w64-mingw32
