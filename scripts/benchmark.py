@@ -244,7 +244,7 @@ def main():
     try:
         for round_number in range(1, options.rounds + 1):
             minimal = run_one([os.path.join(bench_dir, "noruporan-minimal-window"),
-                               f"{total + 1.0:.1f}"], env, phases, workdir, drive=False)
+                               f"--seconds={total + 1.0:.1f}"], env, phases, workdir, drive=False)
             game = run_one([os.path.join(run_dir, "noruporan"), "--stats",
                             *options.game_option], env, phases,
                            workdir, drive=True)
@@ -273,7 +273,7 @@ def main():
             starts = {"game": [], "minimal": []}
             for _ in range(options.starts):
                 starts["minimal"].append(first_frame_of(
-                    [os.path.join(bench_dir, "noruporan-minimal-window"), "1.0"], env, workdir))
+                    [os.path.join(bench_dir, "noruporan-minimal-window"), "--seconds=1.0"], env, workdir))
                 starts["game"].append(first_frame_of(
                     [os.path.join(run_dir, "noruporan"), "--stats", *options.game_option], env,
                     workdir))
@@ -292,8 +292,8 @@ def main():
         waits = {}
         for mode in ("limiter", "vsync"):
             result = subprocess.run(
-                [os.path.join(bench_dir, "noruporan-minimal-window"), f"{options.phase:.1f}",
-                 *(["vsync"] if mode == "vsync" else [])], cwd=workdir, env=env,
+                [os.path.join(bench_dir, "noruporan-minimal-window"), f"--seconds={options.phase:.1f}",
+                 *(["--vsync"] if mode == "vsync" else [])], cwd=workdir, env=env,
                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=120)
             waits[mode] = parse_stats(result.stderr)
         print("the minimal program's presenting thread with the limiter and with vsync:")
@@ -311,7 +311,7 @@ def main():
             with open(scripts[0]) as first:
                 fade.write(first.read() + "\n600\n")
         try:
-            sh(os.path.join(bench_dir, "noruporan-pass-cost"), workdir, fade.name, *scripts[1:],
+            sh(os.path.join(bench_dir, "noruporan-pass-cost"), "--game-dir", workdir, fade.name, *scripts[1:],
                env=dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
                         LD_PRELOAD=counter))
         finally:

@@ -3,7 +3,8 @@
 // runner script played by the game's whole pass on the SDL backend's software renderer (the
 // drawn rate); then how many times faster the logic is.
 //
-//   noruporan-bench RUN_DIR SCRIPT_DIR REPLAY_DIR   (stageN.txt and stageN.replay, N = 1..3)
+//   noruporan-bench --data-dir RUN_DIR --scripts DIR --replays DIR
+//   (stageN.txt and stageN.replay, N = 1..3)
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 
 #include "frame/frame_loop.h"
 #include "game/game_state.h"
+#include "launch/option_table.h"
 #include "platform/platform.h"
 #include "platform/platform_headless.h"
 #include "run/replay_file.h"
@@ -125,16 +127,66 @@ struct LogicBench {
     RunWorld world;
 };
 
+// What the command line asks for.
+struct BenchOptions {
+    std::string data_dir;
+    std::string script_dir;
+    std::string replay_dir;
+    bool show_help = false;
+};
+
+const OptionRow<BenchOptions> kOptions[] = {
+    {"--help", nullptr, "show this help and quit",
+     [](BenchOptions& options, const std::string&) {
+         options.show_help = true;
+         return std::string();
+     }},
+    {"--data-dir", "DIR", "the run folder with the game's pictures, sounds and stages",
+     [](BenchOptions& options, const std::string& value) {
+         options.data_dir = value;
+         return std::string();
+     }},
+    {"--scripts", "DIR", "the folder of the runner scripts stage1.txt to stage3.txt",
+     [](BenchOptions& options, const std::string& value) {
+         options.script_dir = value;
+         return std::string();
+     }},
+    {"--replays", "DIR", "the folder of the replays stage1.replay to stage3.replay",
+     [](BenchOptions& options, const std::string& value) {
+         options.replay_dir = value;
+         return std::string();
+     }},
+};
+
+const OptionTable<BenchOptions> kTable{"noruporan-bench", kOptions, std::size(kOptions), nullptr,
+                                       nullptr};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s RUN_DIR SCRIPT_DIR REPLAY_DIR\n", argv[0]);
+    BenchOptions options;
+    std::string error =
+        read_options(kTable, std::vector<std::string>(argv + 1, argv + argc), options);
+    if (error.empty() && !options.show_help &&
+        (options.data_dir.empty() || options.script_dir.empty() || options.replay_dir.empty())) {
+        error = "--data-dir, --scripts and --replays are all needed";
+    }
+    if (!error.empty()) {
+        std::fprintf(stderr, "noruporan-bench: %s (%s)\n", error.c_str(),
+                     usage_line(kTable).c_str());
         return 2;
     }
-    const std::string script_dir = from_start_folder(argv[2]);
-    const std::string replay_dir = from_start_folder(argv[3]);
-    const std::string folder = scratch_folder(from_start_folder(argv[1]));
+    if (options.show_help) {
+        std::fputs(help_text(kTable,
+                             "Measures each stage's clear on the logic step alone and "
+                             "drawn, in passes a second.")
+                       .c_str(),
+                   stdout);
+        return 0;
+    }
+    const std::string script_dir = from_start_folder(options.script_dir.c_str());
+    const std::string replay_dir = from_start_folder(options.replay_dir.c_str());
+    const std::string folder = scratch_folder(from_start_folder(options.data_dir.c_str()));
     if (folder.empty() || chdir(folder.c_str()) != 0) {
         std::fprintf(stderr, "no scratch folder\n");
         return 1;

@@ -1,21 +1,79 @@
 // The benchmark's yardstick: a 640 x 480 window opened the way the game opens its own, cleared
 // and presented 60 times a second with absolute sleeps, and nothing else. It records itself
-// with the game's own --stats code. Usage: noruporan-minimal-window SECONDS [vsync]
-// With "vsync" it presents with vsync instead of sleeping, at whatever rate the display gives,
+// with the game's own --stats code. Usage: noruporan-minimal-window [--seconds S] [--vsync]
+// With --vsync it presents with vsync instead of sleeping, at whatever rate the display gives,
 // so that the benchmark can set the cost of sleeping beside that of waiting for the display.
 #include <SDL.h>
 #include <time.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "launch/option_table.h"
 #include "platform/sdl/pass_stats.h"
 
+namespace {
+
+// What the command line asks for.
+struct MinimalOptions {
+    double seconds = 10.0;
+    bool vsync = false;
+    bool show_help = false;
+};
+
+const OptionRow<MinimalOptions> kOptions[] = {
+    {"--help", nullptr, "show this help and quit",
+     [](MinimalOptions& options, const std::string&) {
+         options.show_help = true;
+         return std::string();
+     }},
+    {"--seconds", "S", "how long the window stays open (10 unless told)",
+     [](MinimalOptions& options, const std::string& value) {
+         char* end = nullptr;
+         options.seconds = std::strtod(value.c_str(), &end);
+         if (end == value.c_str() || *end != '\0' || !(options.seconds > 0.0) ||
+             options.seconds > 86400.0) {
+             return "--seconds must be a number of seconds, more than 0, " +
+                    option_text::quoted(value) + " is not";
+         }
+         return std::string();
+     }},
+    {"--vsync", nullptr, "present with vsync instead of sleeping to the next pass",
+     [](MinimalOptions& options, const std::string&) {
+         options.vsync = true;
+         return std::string();
+     }},
+};
+
+const OptionTable<MinimalOptions> kTable{"noruporan-minimal-window", kOptions, std::size(kOptions),
+                                         nullptr, nullptr};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
-    const bool vsync = argc > 2 && std::strcmp(argv[2], "vsync") == 0;
+    MinimalOptions options;
+    const std::string error =
+        read_options(kTable, std::vector<std::string>(argv + 1, argv + argc), options);
+    if (!error.empty()) {
+        std::fprintf(stderr, "noruporan-minimal-window: %s (%s)\n", error.c_str(),
+                     usage_line(kTable).c_str());
+        return 2;
+    }
+    if (options.show_help) {
+        std::fputs(help_text(kTable,
+                             "A 640 x 480 window presented 60 times a second and nothing "
+                             "else: the benchmark's yardstick.")
+                       .c_str(),
+                   stdout);
+        return 0;
+    }
+    const double seconds = options.seconds;
+    const bool vsync = options.vsync;
     pass_stats::enable();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         return 1;

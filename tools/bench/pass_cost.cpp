@@ -3,7 +3,7 @@
 // preloaded, counts the allocations of every pass after the first pass of each visit to a
 // scene. The records and replays are saved through the record writer's thread, as in the
 // game, and the passes that cross the goal are reported on their own.
-// Usage: noruporan-pass-cost GAME_FOLDER SCRIPT...
+// Usage: noruporan-pass-cost --game-dir GAME_FOLDER SCRIPT...
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -17,6 +17,7 @@
 
 #include "frame/frame_loop.h"
 #include "game/game_state.h"
+#include "launch/option_table.h"
 #include "platform/platform.h"
 #include "platform/platform_headless.h"
 #include "platform/sdl/pass_stats.h"
@@ -43,24 +44,68 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// What the command line asks for.
+struct PassCostOptions {
+    std::string game_dir;
+    std::vector<std::string> scripts;
+    bool show_help = false;
+};
+
+const OptionRow<PassCostOptions> kOptions[] = {
+    {"--help", nullptr, "show this help and quit",
+     [](PassCostOptions& options, const std::string&) {
+         options.show_help = true;
+         return std::string();
+     }},
+    {"--game-dir", "DIR", "run in DIR, a run folder with the game's pictures, sounds and stages",
+     [](PassCostOptions& options, const std::string& value) {
+         options.game_dir = value;
+         return std::string();
+     }},
+};
+
+std::string take_script(PassCostOptions& options, const std::string& argument) {
+    options.scripts.push_back(argument);
+    return std::string();
+}
+
+const OptionTable<PassCostOptions> kTable{"noruporan-pass-cost", kOptions, std::size(kOptions),
+                                          "SCRIPT...", take_script};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: noruporan-pass-cost GAME_FOLDER SCRIPT...\n");
+    PassCostOptions options;
+    std::string error =
+        read_options(kTable, std::vector<std::string>(argv + 1, argv + argc), options);
+    if (error.empty() && !options.show_help &&
+        (options.game_dir.empty() || options.scripts.empty())) {
+        error = "a --game-dir and at least one script are needed";
+    }
+    if (!error.empty()) {
+        std::fprintf(stderr, "noruporan-pass-cost: %s (%s)\n", error.c_str(),
+                     usage_line(kTable).c_str());
         return 2;
     }
+    if (options.show_help) {
+        std::fputs(help_text(kTable,
+                             "Times every pass of runner scripts on the software "
+                             "renderer and counts its allocations, scene by scene.")
+                       .c_str(),
+                   stdout);
+        return 0;
+    }
     std::vector<ParsedScript> scripts;
-    for (int i = 2; i < argc; ++i) {
+    for (const std::string& path : options.scripts) {
         std::string why;
         scripts.emplace_back();
-        if (!read_script_file(argv[i], scripts.back(), why)) {
+        if (!read_script_file(path, scripts.back(), why)) {
             std::fprintf(stderr, "%s\n", why.c_str());
             return 2;
         }
     }
-    if (chdir(argv[1]) != 0) {
-        std::fprintf(stderr, "cannot run in %s\n", argv[1]);
+    if (chdir(options.game_dir.c_str()) != 0) {
+        std::fprintf(stderr, "cannot run in %s\n", options.game_dir.c_str());
         return 2;
     }
     const auto allocation_count =
