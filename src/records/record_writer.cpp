@@ -158,6 +158,15 @@ bool save_records_with(RecordWriter* writer, const RecordTable& records) {
     return save_records(records);
 }
 
+bool save_settings_with(RecordWriter* writer, const Settings& settings) {
+    if (writer == nullptr) {
+        return save_settings(settings);
+    }
+    const char* text = ghost_choice_text(settings);
+    return writer->request_file(nullptr, kGhostChoiceFile,
+                                reinterpret_cast<const unsigned char*>(text), std::strlen(text));
+}
+
 bool RecordWriter::take_failure() {
     return failed_.exchange(false);
 }

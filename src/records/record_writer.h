@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "records/records.h"
+#include "records/settings.h"
 
 // Owns the one thread that writes "savedata.dat" and the replay files. A request copies
 // what it is given and returns at once; the files are written as safely as save_records and
@@ -82,3 +83,7 @@ class RecordWriter {
 // runner and the tests, which read the file right after the pass). False when the save in
 // the pass failed; a failure on the writer's thread shows through take_failure.
 bool save_records_with(RecordWriter* writer, const RecordTable& records);
+
+// The ghost choice saved the same way: through the writer's thread when there is one, so
+// that a key on the stage select never waits for the disk.
+bool save_settings_with(RecordWriter* writer, const Settings& settings);

@@ -37,8 +37,12 @@ void load_settings(Settings& settings) {
     }
 }
 
+const char* ghost_choice_text(const Settings& settings) {
+    return settings.ghost ? kGhostOn : kGhostOff;
+}
+
 bool save_settings(const Settings& settings) {
-    const char* text = settings.ghost ? kGhostOn : kGhostOff;
+    const char* text = ghost_choice_text(settings);
     return write_file_safely(kGhostChoiceFile, reinterpret_cast<const unsigned char*>(text),
                              std::strlen(text));
 }

@@ -13,5 +13,8 @@ struct Settings {
 // but "ghost on" or "ghost off", leaves the setting off.
 void load_settings(Settings& settings);
 
+// What "ghost.cfg" holds for the choice.
+const char* ghost_choice_text(const Settings& settings);
+
 // Writes "ghost.cfg" whole through a temporary file; false when it was not replaced.
 bool save_settings(const Settings& settings);

@@ -121,7 +121,7 @@ void step_value(GameState& game, int row, int move) {
             break;
         case GhostRow:
             game.settings.ghost = !game.settings.ghost;
-            save_settings(game.settings);
+            save_settings_with(game.record_writer, game.settings);
             break;
         case LanguageRow:
             game.language = game.language == Language::English ? Language::Japanese

@@ -26,7 +26,7 @@ void toggle_ghost_on_key(GameState& game) {
     StartSound(game.assets.snd_move, kSoundOnce);
     if (game.online.link == nullptr) {
         game.settings.ghost = !game.settings.ghost;
-        save_settings(game.settings);
+        save_settings_with(game.record_writer, game.settings);
         return;
     }
     // Online the key goes round: off, one's own best, the world's best, the run just above
@@ -45,7 +45,7 @@ void toggle_ghost_on_key(GameState& game) {
         source = GhostSource::Own;
     }
     if (game.settings.ghost != was_on) {
-        save_settings(game.settings);
+        save_settings_with(game.record_writer, game.settings);
     }
 }
 

@@ -214,3 +214,29 @@ TEST_F(RecordWriterTest, AFileWithACopyLandsInBothPlacesOnTheThreadAndWithout) {
 }
 
 }  // namespace
+
+TEST_F(RecordWriterTest, TheGhostChoiceSavedThroughTheWriterReadsBackAsTheLastOneChosen) {
+    // G pressed many times in a row on the stage select: the last choice is the one kept,
+    // with the thread and without it.
+    for (const bool threaded : {true, false}) {
+        SCOPED_TRACE(threaded ? "on the writer's thread" : "without a thread");
+        RecordWriter writer;
+        if (threaded) {
+            writer.start(kFileCapacity);
+        }
+        Settings settings;
+        for (int press = 0; press < 7; ++press) {
+            settings.ghost = !settings.ghost;
+            ASSERT_TRUE(save_settings_with(&writer, settings));
+        }
+        writer.wait_until_idle();
+        Settings loaded;
+        load_settings(loaded);
+        EXPECT_TRUE(loaded.ghost) << "seven presses from off leave it on";
+        settings.ghost = false;
+        ASSERT_TRUE(save_settings_with(threaded ? &writer : nullptr, settings));
+        writer.wait_until_idle();
+        load_settings(loaded);
+        EXPECT_FALSE(loaded.ghost);
+    }
+}
