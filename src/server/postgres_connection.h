@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -101,13 +102,16 @@ class Connection {
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Runs one statement; results in binary when binary_results (for bytea).
+    // Runs one statement; results in binary when binary_results (for bytea). Each statement
+    // is prepared once per connection: the store's few statements are planned once, not on
+    // every call, which is most of a small read's cost.
     Result run(const char* sql, const Parameters& parameters = Parameters(),
                bool binary_results = false) {
+        const std::string& name = prepared(sql, parameters.count());
         const std::vector<const char*> values = parameters.pointers();
         const std::vector<int> lengths = parameters.lengths();
-        Result result(PQexecParams(connection_, sql, parameters.count(), nullptr, values.data(),
-                                   lengths.data(), parameters.formats(), binary_results ? 1 : 0));
+        Result result(PQexecPrepared(connection_, name.c_str(), parameters.count(), values.data(),
+                                     lengths.data(), parameters.formats(), binary_results ? 1 : 0));
         if (!result.ok()) {
             broken_ = PQstatus(connection_) != CONNECTION_OK;
             throw StoreError(std::string("PostgreSQL: ") + PQerrorMessage(connection_));
@@ -124,14 +128,32 @@ class Connection {
     bool usable() {
         if (broken_ || PQstatus(connection_) != CONNECTION_OK) {
             PQreset(connection_);
+            // A new session knows none of the old one's statements.
+            statements_.clear();
             broken_ = false;
         }
         return PQstatus(connection_) == CONNECTION_OK;
     }
 
   private:
+    // The name of sql's statement on this connection, prepared on its first use.
+    const std::string& prepared(const char* sql, int parameter_count) {
+        const auto found = statements_.find(sql);
+        if (found != statements_.end()) {
+            return found->second;
+        }
+        const std::string name = "s" + std::to_string(statements_.size());
+        Result result(PQprepare(connection_, name.c_str(), sql, parameter_count, nullptr));
+        if (!result.ok()) {
+            broken_ = PQstatus(connection_) != CONNECTION_OK;
+            throw StoreError(std::string("PostgreSQL: ") + PQerrorMessage(connection_));
+        }
+        return statements_.emplace(sql, name).first->second;
+    }
+
     PGconn* connection_;
     bool broken_ = false;
+    std::unordered_map<std::string, std::string> statements_;  // SQL text to statement name
 };
 
 // Lends a connection of the pool for one call; a broken one is reset before it is lent.
