@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -118,4 +119,21 @@ std::string help_text(const OptionTable<Command>& table, const char* description
     }
     return usage_line(table) + "\n\n" + description + "\n\n" +
            option_text::help_lines(option_names(table), helps);
+}
+
+// What a program does once its command line is read: the problem with the usage on standard
+// error (status 2), or the help on standard output (status 0); -1 when the program goes on.
+template <class Command>
+int answer_command_line(const OptionTable<Command>& table, const std::string& error, bool show_help,
+                        const char* description) {
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s: %s (%s)\n", table.program, error.c_str(),
+                     usage_line(table).c_str());
+        return 2;
+    }
+    if (show_help) {
+        std::fputs(help_text(table, description).c_str(), stdout);
+        return 0;
+    }
+    return -1;
 }

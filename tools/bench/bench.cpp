@@ -171,18 +171,12 @@ int main(int argc, char** argv) {
         (options.data_dir.empty() || options.script_dir.empty() || options.replay_dir.empty())) {
         error = "--data-dir, --scripts and --replays are all needed";
     }
-    if (!error.empty()) {
-        std::fprintf(stderr, "noruporan-bench: %s (%s)\n", error.c_str(),
-                     usage_line(kTable).c_str());
-        return 2;
-    }
-    if (options.show_help) {
-        std::fputs(help_text(kTable,
-                             "Measures each stage's clear on the logic step alone and "
-                             "drawn, in passes a second.")
-                       .c_str(),
-                   stdout);
-        return 0;
+    const int answered =
+        answer_command_line(kTable, error, options.show_help,
+                            "Measures each stage's clear on the logic step alone and "
+                            "drawn, in passes a second.");
+    if (answered >= 0) {
+        return answered;
     }
     const std::string script_dir = from_start_folder(options.script_dir.c_str());
     const std::string replay_dir = from_start_folder(options.replay_dir.c_str());

@@ -59,18 +59,12 @@ int main(int argc, char** argv) {
     MinimalOptions options;
     const std::string error =
         read_options(kTable, std::vector<std::string>(argv + 1, argv + argc), options);
-    if (!error.empty()) {
-        std::fprintf(stderr, "noruporan-minimal-window: %s (%s)\n", error.c_str(),
-                     usage_line(kTable).c_str());
-        return 2;
-    }
-    if (options.show_help) {
-        std::fputs(help_text(kTable,
-                             "A 640 x 480 window presented 60 times a second and nothing "
-                             "else: the benchmark's yardstick.")
-                       .c_str(),
-                   stdout);
-        return 0;
+    const int answered =
+        answer_command_line(kTable, error, options.show_help,
+                            "A 640 x 480 window presented 60 times a second and nothing "
+                            "else: the benchmark's yardstick.");
+    if (answered >= 0) {
+        return answered;
     }
     const double seconds = options.seconds;
     const bool vsync = options.vsync;

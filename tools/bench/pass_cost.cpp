@@ -82,18 +82,12 @@ int main(int argc, char** argv) {
         (options.game_dir.empty() || options.scripts.empty())) {
         error = "a --game-dir and at least one script are needed";
     }
-    if (!error.empty()) {
-        std::fprintf(stderr, "noruporan-pass-cost: %s (%s)\n", error.c_str(),
-                     usage_line(kTable).c_str());
-        return 2;
-    }
-    if (options.show_help) {
-        std::fputs(help_text(kTable,
-                             "Times every pass of runner scripts on the software "
-                             "renderer and counts its allocations, scene by scene.")
-                       .c_str(),
-                   stdout);
-        return 0;
+    const int answered =
+        answer_command_line(kTable, error, options.show_help,
+                            "Times every pass of runner scripts on the software "
+                            "renderer and counts its allocations, scene by scene.");
+    if (answered >= 0) {
+        return answered;
     }
     std::vector<ParsedScript> scripts;
     for (const std::string& path : options.scripts) {

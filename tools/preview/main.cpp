@@ -163,16 +163,11 @@ int main(int argc, char** argv) {
     PreviewOptions options;
     const std::string error =
         read_options(kTable, std::vector<std::string>(argv + 1, argv + argc), options);
-    if (!error.empty()) {
-        std::fprintf(stderr, "noruporan-preview: %s (%s)\n", error.c_str(),
-                     usage_line(kTable).c_str());
-        return 2;
-    }
-    if (options.show_help) {
-        std::fputs(help_text(kTable, "Draws whole stages into pictures, N being a stage's number.")
-                       .c_str(),
-                   stdout);
-        return 0;
+    const int answered =
+        answer_command_line(kTable, error, options.show_help,
+                            "Draws whole stages into pictures, N being a stage's number.");
+    if (answered >= 0) {
+        return answered;
     }
     const std::string& dir = options.dir;
     const bool full = options.full;
