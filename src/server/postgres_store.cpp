@@ -273,35 +273,24 @@ class PostgresStore : public Store {
         return result.bytes(0, 0);
     }
 
-    void for_each_valid_run(const std::function<void(const StoredRun&)>& visit) override {
-        std::int64_t after = 0;
-        for (;;) {
-            std::vector<StoredRun> batch;
-            {
-                Pool::Lease connection = pool_.lend();
-                // The replay comes as binary; the numbers as text, to read them the same way.
-                const Result result = connection->run(
-                    "SELECT id::text, player_id::text, stage::text, time_tenths::text, replay"
-                    " FROM runs WHERE withdrawn IS NULL AND id > $1 ORDER BY id LIMIT 256",
-                    Parameters().integer(after), true);
-                for (int row = 0; row < result.rows(); ++row) {
-                    StoredRun run;
-                    run.id = result.integer(row, 0);
-                    run.player_id = result.integer(row, 1);
-                    run.stage = static_cast<int>(result.integer(row, 2));
-                    run.time_tenths = static_cast<int>(result.integer(row, 3));
-                    run.replay = result.bytes(row, 4);
-                    batch.push_back(std::move(run));
-                }
-            }
-            if (batch.empty()) {
-                return;
-            }
-            after = batch.back().id;
-            for (const StoredRun& run : batch) {
-                visit(run);
-            }
+    std::vector<StoredRun> valid_runs_after(std::int64_t after) override {
+        std::vector<StoredRun> batch;
+        Pool::Lease connection = pool_.lend();
+        // The replay comes as binary; the numbers as text, to read them the same way.
+        const Result result = connection->run(
+            "SELECT id::text, player_id::text, stage::text, time_tenths::text, replay"
+            " FROM runs WHERE withdrawn IS NULL AND id > $1 ORDER BY id LIMIT 256",
+            Parameters().integer(after), true);
+        for (int row = 0; row < result.rows(); ++row) {
+            StoredRun run;
+            run.id = result.integer(row, 0);
+            run.player_id = result.integer(row, 1);
+            run.stage = static_cast<int>(result.integer(row, 2));
+            run.time_tenths = static_cast<int>(result.integer(row, 3));
+            run.replay = result.bytes(row, 4);
+            batch.push_back(std::move(run));
         }
+        return batch;
     }
 
     void withdraw_run(std::int64_t run_id, const std::string& why) override {

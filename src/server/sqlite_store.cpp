@@ -237,35 +237,23 @@ class SqliteStore : public Store {
         return select.blob(0);
     }
 
-    void for_each_valid_run(const std::function<void(const StoredRun&)>& visit) override {
-        // Read in batches by id, so that the visit may write (withdraw) between batches.
-        std::int64_t after = 0;
-        for (;;) {
-            std::vector<StoredRun> batch;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                Statement select(db_,
-                                 "SELECT id, player_id, stage, time_tenths, replay FROM runs"
-                                 " WHERE withdrawn IS NULL AND id > ? ORDER BY id LIMIT 256");
-                select.bind(1, after);
-                while (select.step()) {
-                    StoredRun run;
-                    run.id = select.integer(0);
-                    run.player_id = select.integer(1);
-                    run.stage = static_cast<int>(select.integer(2));
-                    run.time_tenths = static_cast<int>(select.integer(3));
-                    run.replay = select.blob(4);
-                    batch.push_back(std::move(run));
-                }
-            }
-            if (batch.empty()) {
-                return;
-            }
-            after = batch.back().id;
-            for (const StoredRun& run : batch) {
-                visit(run);
-            }
+    std::vector<StoredRun> valid_runs_after(std::int64_t after) override {
+        std::vector<StoredRun> batch;
+        std::lock_guard<std::mutex> lock(mutex_);
+        Statement select(db_,
+                         "SELECT id, player_id, stage, time_tenths, replay FROM runs"
+                         " WHERE withdrawn IS NULL AND id > ? ORDER BY id LIMIT 256");
+        select.bind(1, after);
+        while (select.step()) {
+            StoredRun run;
+            run.id = select.integer(0);
+            run.player_id = select.integer(1);
+            run.stage = static_cast<int>(select.integer(2));
+            run.time_tenths = static_cast<int>(select.integer(3));
+            run.replay = select.blob(4);
+            batch.push_back(std::move(run));
         }
+        return batch;
     }
 
     void withdraw_run(std::int64_t run_id, const std::string& why) override {

@@ -32,3 +32,16 @@ std::unique_ptr<Store> open_store(const std::string& database, int connections) 
     throw StoreError("unknown database \"" + database +
                      "\": give sqlite:PATH or a postgresql:// connection string");
 }
+
+void Store::for_each_valid_run(const std::function<void(const StoredRun&)>& visit) {
+    for (std::int64_t after = 0;;) {
+        const std::vector<StoredRun> batch = valid_runs_after(after);
+        if (batch.empty()) {
+            return;
+        }
+        after = batch.back().id;
+        for (const StoredRun& run : batch) {
+            visit(run);
+        }
+    }
+}

@@ -92,8 +92,12 @@ class Store {
     virtual int board_size(int stage) = 0;
     // A run's replay file, when the run exists.
     virtual std::optional<std::vector<unsigned char>> replay(std::int64_t run_id) = 0;
-    // Every run still on the board, in id order, for the re-check.
-    virtual void for_each_valid_run(const std::function<void(const StoredRun&)>& visit) = 0;
+    // Every run still on the board, in id order, for the re-check. Read in batches, the
+    // store free between them, so that the visit may write (withdraw a run).
+    void for_each_valid_run(const std::function<void(const StoredRun&)>& visit);
+    // The next runs still on the board with ids above `after`, in id order, a batch of them;
+    // none at the end.
+    virtual std::vector<StoredRun> valid_runs_after(std::int64_t after) = 0;
     // Takes a run off the board (kept, marked) and gives each affected player their next
     // best valid run on that stage.
     virtual void withdraw_run(std::int64_t run_id, const std::string& why) = 0;
