@@ -79,7 +79,9 @@ class FetchLink : public OnlineLink {
     std::size_t answer_first_ = 0;
     std::size_t answer_count_ = 0;
     std::array<Call, kCalls> calls_{};
-    long long outbox_changes_ = 0;  // sent by the game, or a new player's
+    // Sent by the game, or a new player's; the outbox is looked at once at the start, for
+    // the runs an earlier visit left unsent.
+    long long outbox_changes_ = 1;
     long long outbox_looked_ = 0;   // the changes the sender has looked at
     long long round_changes_ = 0;   // the changes the post on its way looks at
     bool posting_ = false;
