@@ -48,6 +48,17 @@ BOARD_LINE_AREA = (230, 100, 640, 142)
 # Below this the line holds the player's own rank, not the world's best alone.
 RANK_LINE_TOP = 122
 OUTBOX_NAME = re.compile(r"^stage1-[0-9a-f]{16}\.replay$")
+# The ghost key, pressed and let go; and a pass of the run where a slower ghost trails
+# visibly behind the hero.
+G = "1 G\n1\n"
+GHOST_SHOT_PASS = 285
+
+
+def after_title(script):
+    """A stage script without its first line, the decide on the title ("1 Z")."""
+    lines = script.splitlines(keepends=True)
+    assert lines[0].split() == ["1", "Z"], lines[0]
+    return "".join(lines[1:])
 
 
 def script_text(name):
@@ -114,8 +125,9 @@ class Board:
 class Gate(http.server.ThreadingHTTPServer):
     """Between the page and the board: passes every call on, except that while `drop_posts`
     is not zero (below zero: for good) a run sent to the board gets its connection closed
-    with no answer, as when the board cannot be reached. Every run sent is logged with what
-    became of it."""
+    with no answer, as when the board cannot be reached, and while `refusal` is set a run
+    is refused with it, as the board refuses a replay for good. Every run sent is logged
+    with what became of it."""
 
     def __init__(self, board_url):
         outer = self
@@ -125,6 +137,16 @@ class Gate(http.server.ThreadingHTTPServer):
                 length = int(self.headers.get("Content-Length") or 0)
                 body = self.rfile.read(length) if length else None
                 is_post = self.command == "POST" and self.path == "/api/v1/runs"
+                if is_post and outer.refusal is not None:
+                    with outer.lock:
+                        outer.posts.append(422)
+                    reply = json.dumps({"error": outer.refusal}).encode()
+                    self.send_response(422)
+                    self.send_header("Content-Type", "application/json")
+                    self.send_header("Content-Length", str(len(reply)))
+                    self.end_headers()
+                    self.wfile.write(reply)
+                    return
                 if is_post:
                     with outer.lock:
                         drop = outer.drop_posts != 0
@@ -163,6 +185,7 @@ class Gate(http.server.ThreadingHTTPServer):
         super().__init__(("127.0.0.1", 0), Handler)
         self.lock = threading.Lock()
         self.drop_posts = 0
+        self.refusal = None
         self.posts = []
         self.url = "http://127.0.0.1:%d" % self.server_address[1]
         threading.Thread(target=self.serve_forever, daemon=True).start()
@@ -195,7 +218,7 @@ def run_page(url, profile, script, shots=(), online_wait=0):
     return outcome
 
 
-def run_sim(save, script, shots, url, work):
+def run_sim(save, script, shots, url, work, *options):
     """The runner's shots of the script in the save folder, online against url when given."""
     script_path = os.path.join(work, "sim-script.txt")
     with open(script_path, "w") as file:
@@ -203,6 +226,7 @@ def run_sim(save, script, shots, url, work):
     command = [OPTIONS.sim, "--data-dir", OPTIONS.run, "--save-dir", save]
     if url:
         command += ["--server", url]
+    command += list(options)
     for number in shots:
         command += ["--shot", "%d=%s" % (number, os.path.join(work, "sim-%d.png" % number))]
     done = subprocess.run(command + [script_path], capture_output=True, text=True, env=ENV,
@@ -312,6 +336,59 @@ class PageOnline(unittest.TestCase):
         self.assertEqual(visit["outbox"], [])
         self.assertEqual(gate.taken_posts(), ["dropped", "dropped", 201])
         self.assertEqual(self.board.board(1), [("Cat", "0:29.3", 293)])
+
+
+    def test_the_page_races_the_worlds_best_run_as_the_runner_races_its_own(self):
+        url = self.board.url
+        ann = os.path.join(self.work, "ann")
+        os.makedirs(ann)
+        run_sim(ann, script_text("stage1.txt"), [], url, self.work, "--name", "Ann")
+        ann_run = json.loads(self.board.get("/api/v1/boards/1"))["entries"][0]["run"]
+        bob = self.profile("bob")
+        run_page(url, bob, register("Bob"))
+
+        # Bob chooses the world's best (G twice) and clears faster while racing it.
+        fast = after_title(script_text("fastest_stage1.txt"))
+        raced = run_page(url, bob, "1 Z\n1\n" + G + G + fast, shots=[GHOST_SHOT_PASS])
+        self.assertIn("run%d.replay" % ann_run, raced["ghosts"])
+        self.assertEqual([entry[0] for entry in self.board.board(1)], ["Bob", "Ann"])
+        # Raced exactly as one's own best: the runner's picture of Ann's run kept as its
+        # own replay, offline, with the ghost on.
+        own = os.path.join(self.work, "own")
+        os.makedirs(os.path.join(own, "replays"))
+        shutil.copy(os.path.join(ann, "replays", "stage1.replay"), os.path.join(own, "replays"))
+        own_shot = run_sim(own, "1 Z\n1\n" + G + "2\n" + fast, [GHOST_SHOT_PASS], None,
+                           self.work)
+        self.assertEqual(compare_shots("world ghost", raced["shots"], own_shot,
+                                       MAX_DIFFERING_SHARE, self.work), [])
+        with open(os.path.join(self.work, "page-world-ghost.png"), "wb") as file:
+            file.write(raced["shots"][GHOST_SHOT_PASS])
+        # And not the picture without a ghost.
+        plain = run_sim(os.path.join(self.work, "plain"), "1 Z\n1\n2\n2\n" + fast,
+                        [GHOST_SHOT_PASS], None, self.work)
+        self.assertIsNotNone(differing_box(plain[GHOST_SHOT_PASS], own_shot[GHOST_SHOT_PASS]))
+
+
+    def test_a_run_the_board_refuses_is_moved_aside_with_its_reason_and_never_sent_again(self):
+        gate = Gate(self.board.url)
+        self.addCleanup(gate.shutdown)
+        dan = self.profile("dan")
+        run_page(gate.url, dan, register("Dan"))
+        gate.refusal = "the goal was not reached in 1758 passes"
+        refused = run_page(gate.url, dan, script_text("stage1.txt"))
+        self.assertEqual(refused["outbox"], [])
+        self.assertEqual(len(refused["refused"]), 2, refused["refused"])
+        run, reason = refused["refused"]
+        self.assertRegex(run, OUTBOX_NAME)
+        self.assertEqual(reason, run + ".reason")
+        self.assertEqual(refused["reasons"][reason],
+                         "422 the goal was not reached in 1758 passes\n")
+        # Kept across a reload, and not sent again even to a board that would take it.
+        gate.refusal = None
+        again = run_page(gate.url, dan, "1\n")
+        self.assertEqual((again["outbox"], again["refused"]), ([], refused["refused"]))
+        self.assertEqual(gate.taken_posts(), [422])
+        self.assertEqual(self.board.board(1), [])
 
 
 def main():

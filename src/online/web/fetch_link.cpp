@@ -130,7 +130,7 @@ int FetchLink::start(Purpose purpose, const HttpRequest& request, std::size_t la
         call.purpose = purpose;
         call.largest = largest;
         const std::string url = setup_.server + request.path;
-        const char* type = request.method != "POST"             ? ""
+        const char* type = request.method != "POST"         ? ""
                            : request.path == "/api/v1/runs" ? "application/octet-stream"
                                                             : "application/json";
         js_fetch_call(index, url.c_str(), request.method.c_str(), type,
@@ -155,8 +155,8 @@ void FetchLink::start_request(const OnlineRequest& request) {
     int index = -1;
     switch (request.kind) {
         case OnlineRequest::Kind::Board:
-            index = start(Purpose::BoardTop, board_top_request(request.stage), kLargestJson,
-                          timeout);
+            index =
+                start(Purpose::BoardTop, board_top_request(request.stage), kLargestJson, timeout);
             break;
         case OnlineRequest::Kind::Ghost: {
             char path[64];
@@ -192,8 +192,9 @@ void FetchLink::start_request(const OnlineRequest& request) {
 void FetchLink::pump() {
     // The requests wait for a free call; the game asks for little at a time.
     while (request_count_ > 0) {
-        const bool free_call = std::any_of(calls_.begin(), calls_.end(),
-                                           [](const Call& call) { return call.purpose == Purpose::None; });
+        const bool free_call = std::any_of(calls_.begin(), calls_.end(), [](const Call& call) {
+            return call.purpose == Purpose::None;
+        });
         if (!free_call) {
             break;
         }
@@ -328,9 +329,9 @@ void FetchLink::take_answer(Call& call, const HttpResult& result) {
             reply.ok = read_board_top_answer(result, reply.board);
             const long long player = setup_.player.player;
             if (reply.ok && player != 0) {
-                const int index = start(Purpose::BoardAround,
-                                        board_around_request(call.stage, player), kLargestJson,
-                                        setup_.fetch_timeout_seconds);
+                const int index =
+                    start(Purpose::BoardAround, board_around_request(call.stage, player),
+                          kLargestJson, setup_.fetch_timeout_seconds);
                 if (index >= 0) {
                     Call& around = calls_[static_cast<std::size_t>(index)];
                     around.stage = call.stage;

@@ -53,7 +53,7 @@ class FetchLink : public OnlineLink {
         Purpose purpose = Purpose::None;
         int stage = 0;
         long long run = 0;
-        OnlineAnswer reply;      // a board line read in two calls keeps the first's half here
+        OnlineAnswer reply;       // a board line read in two calls keeps the first's half here
         std::string outbox_name;  // Post: the file it sends
         std::string body;
         std::size_t largest = 0;
@@ -82,9 +82,9 @@ class FetchLink : public OnlineLink {
     // Sent by the game, or a new player's; the outbox is looked at once at the start, for
     // the runs an earlier visit left unsent.
     long long outbox_changes_ = 1;
-    long long outbox_looked_ = 0;   // the changes the sender has looked at
-    long long round_changes_ = 0;   // the changes the post on its way looks at
+    long long outbox_looked_ = 0;  // the changes the sender has looked at
+    long long round_changes_ = 0;  // the changes the post on its way looks at
     bool posting_ = false;
-    int failures_ = 0;         // tries in a row that reached no server
-    double next_try_at_ = 0;   // seconds on the page's clock
+    int failures_ = 0;        // tries in a row that reached no server
+    double next_try_at_ = 0;  // seconds on the page's clock
 };
