@@ -2,9 +2,11 @@
 """The page online in headless Chromium, against noruporan-server on loopback with a
 throw-away SQLite database, serving the built page itself (--site): the page registers on
 its name screen, posts a scripted clear that stands on the board with its time, shows the
-board line exactly as the runner does, and a run the board could not be reached for waits
-in IndexedDB and is posted exactly once when the board is back, in the same visit or after
-a reload. The runner is the reference for the stage select's pictures.
+board line exactly as the runner does and races the world's best as a ghost; a run the
+board could not be reached for waits in IndexedDB and is posted exactly once when the board
+is back, in the same visit or after a reload; a run refused for good is moved aside with
+its reason; and a page served by a web server that is no board plays offline as before.
+The runner is the reference for the pictures.
 
 Usage: online_page_test.py --server NORUPORAN_SERVER --sim NORUPORAN_SIM --run RUN_FOLDER
                            --site SITE --stages DIR --work DIR [unittest arguments]
@@ -195,6 +197,34 @@ class Gate(http.server.ThreadingHTTPServer):
             return list(self.posts)
 
 
+class PlainSite(http.server.ThreadingHTTPServer):
+    """The built page from a web server that is no board: a path it has not is 404, or, with
+    `fallback`, answered with the page itself, as sites that route every path to one page do."""
+
+    def __init__(self, fallback):
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def __init__(self, *arguments, **named):
+                super().__init__(*arguments, directory=OPTIONS.site, **named)
+
+            def send_error(self, code, *arguments, **named):
+                if code != 404 or not fallback:
+                    return super().send_error(code, *arguments, **named)
+                with open(os.path.join(OPTIONS.site, "index.html"), "rb") as file:
+                    page = file.read()
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html")
+                self.send_header("Content-Length", str(len(page)))
+                self.end_headers()
+                self.wfile.write(page)
+
+            def log_message(self, *arguments):
+                pass
+
+        super().__init__(("127.0.0.1", 0), Handler)
+        self.url = "http://127.0.0.1:%d" % self.server_address[1]
+        threading.Thread(target=self.serve_forever, daemon=True).start()
+
+
 def run_page(url, profile, script, shots=(), online_wait=0):
     """The page's outcome for a script: passes, shots as PNG bytes by pass, the player's
     files as bytes by name, whether it played online and what its outbox holds."""
@@ -250,6 +280,20 @@ class PageOnline(unittest.TestCase):
 
     def profile(self, name):
         return os.path.join(self.work, "profile-" + name)
+
+    def test_a_page_served_by_no_board_plays_offline_as_before(self):
+        offline = run_sim(os.path.join(self.work, "offline"), TO_SELECT, [4], None, self.work)
+        for fallback in (False, True):
+            with self.subTest(fallback=fallback):
+                site = PlainSite(fallback)
+                self.addCleanup(site.shutdown)
+                page = run_page(site.url, self.profile("plain-%s" % fallback), TO_SELECT,
+                                shots=[4])
+                self.assertFalse(page["online"])
+                # No name screen, no board line: the runner's offline stage select.
+                self.assertEqual(compare_shots("plain select", page["shots"], offline,
+                                               MAX_DIFFERING_SHARE, self.work,
+                                               turned={4: SELECT_SCREEN_TURNED}), [])
 
     def test_the_page_registers_posts_a_clear_and_shows_the_board_line_as_the_runner_does(self):
         url, ann = self.board.url, self.profile("ann")
