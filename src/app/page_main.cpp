@@ -272,12 +272,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_run_passes(int count) {
     }
     // As the runner does, the script waits between passes until the board has answered
     // what the game asked, so that its answers reach the same pass on every run.
-    while (run < count && !page->ended && !page->cursor.done() && online_settled()) {
+    while (run < count && !page->ended && !page->cursor.done()) {
+        pump_online();
+        if (!online_settled()) {
+            break;
+        }
         one_pass(&page->cursor.step(), page->cursor.first_pass());
         page->cursor.advance();
         ++run;
-        pump_online();
     }
+    pump_online();
     return run;
 }
 
