@@ -13,7 +13,7 @@ file(GLOB WEB_CORE_SOURCES CONFIGURE_DEPENDS
   src/platform/common/*.cpp src/world/*.cpp src/records/*.cpp src/online/*.cpp src/run/*.cpp
   src/game/*.cpp
   src/screens/*.cpp src/frame/*.cpp src/script/*.cpp)
-file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
+file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp src/online/web/*.cpp)
 
 add_executable(noruporan_web src/app/page_main.cpp ${WEB_CORE_SOURCES} ${WEB_BACKEND_SOURCES})
 set_target_properties(noruporan_web PROPERTIES OUTPUT_NAME index SUFFIX .html

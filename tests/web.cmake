@@ -1,6 +1,7 @@
 # The browser version's tests: its plain parts natively, and the page itself in headless
 # Chromium against the headless runner, when Chromium is installed (./test then builds the
-# page with scripts/web_build.sh first), also as the server serves it, watching a run.
+# page with scripts/web_build.sh first), also as the server serves it, watching a run and
+# playing online.
 
 add_executable(test_web_parts
   ${CMAKE_CURRENT_SOURCE_DIR}/web/web_parts_test.cpp
@@ -33,5 +34,14 @@ if(CHROMIUM_PROGRAM AND PYTHON3_PROGRAM)
               --replays ${CMAKE_CURRENT_SOURCE_DIR}/replays
               --work ${CMAKE_BINARY_DIR}/web_watch)
     set_tests_properties(web.watch_a_board_run PROPERTIES TIMEOUT 3000)
+    # The page online against the server that serves it: registering, posting, the board
+    # line, and the outbox kept in IndexedDB while the board cannot be reached.
+    add_test(NAME web.page_online
+      COMMAND ${PYTHON3_PROGRAM} ${CMAKE_CURRENT_SOURCE_DIR}/web/online_page_test.py
+              --server $<TARGET_FILE:noruporan-server> --sim $<TARGET_FILE:noruporan-sim>
+              --run ${RUN_DIR} --site ${CMAKE_SOURCE_DIR}/build-web/site
+              --stages ${CMAKE_CURRENT_SOURCE_DIR}/scenario/stages
+              --work ${CMAKE_BINARY_DIR}/web_online)
+    set_tests_properties(web.page_online PROPERTIES TIMEOUT 3000)
   endif()
 endif()

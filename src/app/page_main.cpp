@@ -14,6 +14,9 @@
 
 #include "frame/frame_loop.h"
 #include "game/game_state.h"
+#include "online/board_protocol.h"
+#include "online/player_file.h"
+#include "online/web/fetch_link.h"
 #include "platform/web/frame_clock.h"
 #include "platform/web/web_backend.h"
 #include "records/records.h"
@@ -87,6 +90,10 @@ struct Page {
     ScriptCursor cursor{script.steps};
     std::string save_file_names;  // one a line, for the page's tests
     std::unique_ptr<Watch> watch;
+    // The board that served the page, or the one in its address; null while it is not
+    // known to be a board, and then the page is the offline one.
+    std::unique_ptr<FetchLink> online;
+    bool online_attached = false;
 };
 
 Page* page = nullptr;
@@ -180,6 +187,17 @@ bool one_pass(const ScriptStep* step, bool first_of_step = false) {
     return !end.ended;
 }
 
+// Between passes the board's calls start and its answers are read; never inside one.
+void pump_online() {
+    if (page->online_attached) {
+        page->online->pump();
+    }
+}
+
+bool online_settled() {
+    return !page->online_attached || page->online->settled();
+}
+
 EM_BOOL on_frame(double now_millis, void*) {
     const int due = page->clock.passes_due(static_cast<std::int64_t>(now_millis * 1000.0));
     for (int i = 0; i < due; ++i) {
@@ -187,6 +205,7 @@ EM_BOOL on_frame(double now_millis, void*) {
             return EM_FALSE;
         }
     }
+    pump_online();
     return EM_TRUE;
 }
 
@@ -251,12 +270,80 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_run_passes(int count) {
         one_pass(nullptr);
         ++run;
     }
+    // As the runner does, the script waits between passes until the board has answered
+    // what the game asked, so that its answers reach the same pass on every run.
     while (run < count && !page->ended && !page->cursor.done()) {
+        pump_online();
+        if (!online_settled()) {
+            break;
+        }
         one_pass(&page->cursor.step(), page->cursor.first_pass());
         page->cursor.advance();
         ++run;
     }
+    pump_online();
     return run;
+}
+
+// Asks whether the address is a board: 1 when the question went out (web_online_state
+// then tells), 0 when it is no address the game speaks to.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_online_probe(const char* address) {
+    const std::string server = normalized_server_url(address == nullptr ? "" : address);
+    if (server.empty()) {
+        return 0;
+    }
+    FetchLinkSetup setup;
+    setup.server = server;
+    setup.player = load_player_file(server);
+    setup.largest_replay = max_replay_bytes();
+    page->online = std::make_unique<FetchLink>(setup);
+    page->online->probe();
+    return 1;
+}
+
+// 0 while the probe waits, 1 once the page plays online (the game then has the link), 2
+// when the address is no board and the page plays offline.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_online_state() {
+    if (!page->online) {
+        return 2;
+    }
+    switch (page->online->probe_state()) {
+        case FetchLink::ProbeState::Waiting:
+            return 0;
+        case FetchLink::ProbeState::NoBoard:
+            page->online.reset();
+            return 2;
+        case FetchLink::ProbeState::Board:
+            break;
+    }
+    if (!page->online_attached) {
+        page->online_attached = true;
+        GameState& game = *page->game;
+        game.online.link = page->online.get();
+        game.online.player = page->online->player();
+    }
+    return 1;
+}
+
+// For the page's timer: posts wait out their pauses even while no pass runs.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_online_pump() {
+    pump_online();
+}
+
+// 1 when every request is answered and the outbox looked at (or the page is offline).
+extern "C" EMSCRIPTEN_KEEPALIVE int web_online_settled() {
+    return online_settled() ? 1 : 0;
+}
+
+// Room for the body of the browser's answer to a call, then the answer itself.
+extern "C" EMSCRIPTEN_KEEPALIVE unsigned char* web_fetch_room(int call, int size) {
+    return page->online ? page->online->answer_room(call, size) : nullptr;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void web_fetch_answered(int call, int status) {
+    if (page->online) {
+        page->online->answered(call, status);
+    }
 }
 
 // The names of the files the game saves, one a line, relative to its folder.

@@ -10,7 +10,7 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
-BACKENDS = ("platform/sdl/", "platform/web/", "platform/null/", "online/curl/")
+BACKENDS = ("platform/sdl/", "platform/web/", "platform/null/", "online/curl/", "online/web/")
 
 
 def layer_of(path):

@@ -224,5 +224,47 @@ Module['nrp'] = (function () {
     });
   };
 
+  // --- The board: the game builds each request and reads each answer; the browser only
+  // carries them. The answer goes back between passes, from the event loop. ---
+
+  nrp.fetchCall = function (call, url, method, type, body, token, timeoutSeconds) {
+    var headers = {};
+    if (type !== '') {
+      headers['Content-Type'] = type;
+    }
+    if (token !== '') {
+      headers['Authorization'] = 'Bearer ' + token;
+    }
+    var options = { method: method, headers: headers, cache: 'no-store' };
+    if (body !== null) {
+      options.body = body;
+    }
+    var stop = typeof AbortController !== 'undefined' ? new AbortController() : null;
+    var timer = null;
+    if (stop !== null) {
+      options.signal = stop.signal;
+      timer = setTimeout(function () { stop.abort(); }, timeoutSeconds * 1000);
+    }
+    var hand = function (status, bytes) {
+      if (timer !== null) {
+        clearTimeout(timer);
+      }
+      if (status > 0) {
+        var room = Module._web_fetch_room(call, bytes.length);
+        if (room === 0 && bytes.length > 0) {
+          status = 0;  // larger than any answer of the board: taken as none
+        } else if (bytes.length > 0) {
+          HEAPU8.set(bytes, room);
+        }
+      }
+      Module._web_fetch_answered(call, status);
+    };
+    fetch(url, options).then(function (response) {
+      return response.arrayBuffer().then(function (buffer) {
+        hand(response.status, new Uint8Array(buffer));
+      });
+    }).catch(function () { hand(0, null); });
+  };
+
   return nrp;
 })();
