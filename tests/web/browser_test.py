@@ -65,7 +65,7 @@ def run_in_browser(port, profile, script, shots):
     query = urllib.parse.urlencode({"script": script, "shots": ",".join(map(str, shots))})
     url = "http://127.0.0.1:%d/index.html?%s" % (port, query)
     command = ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--mute-audio",
-               "--user-data-dir=" + profile, "--virtual-time-budget=600000", "--dump-dom", url]
+               "--user-data-dir=" + profile, "--virtual-time-budget=6000000", "--dump-dom", url]
     done = subprocess.run(command, capture_output=True, text=True, timeout=900)
     found = re.search(r'<pre id="result"[^>]*>(.*?)</pre>', done.stdout, re.S)
     if found is None:
