@@ -21,6 +21,7 @@ import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from png_pixels import decode_png  # noqa: E402
+from runner_scripts import script_passes  # noqa: E402
 
 SIM = SERVER = RUN = SCRIPTS = None
 ENV = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
@@ -211,8 +212,7 @@ class RunnerOnline(unittest.TestCase):
 
     def test_the_board_line_and_the_rank_on_the_stage_clear_show_in_shots(self):
         clear = script_text("stage1.txt") + "40\n"
-        passes = sum(int(line.split()[0]) for line in clear.splitlines()
-                     if line.strip() and not line.startswith("#"))
+        passes = script_passes(clear)
         shot = lambda name: os.path.join(self.folder, name)
         ann = self.save("ann")
         self.sim(ann, clear, "--name", "Ann", "--shot", "%d=%s" % (passes, shot("online_clear.png")))

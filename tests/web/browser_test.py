@@ -23,6 +23,7 @@ import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from png_pixels import decode_png  # noqa: E402
+from runner_scripts import script_passes  # noqa: E402
 
 # At most this share of a shot's pixels may differ at all. Translucent pictures (the ghost,
 # fades) may round a blend one level apart anywhere; turned and scaled pictures may land a
@@ -204,8 +205,7 @@ def main():
         return 1
     with open(os.path.join(options.stages, "stage1.txt")) as file:
         stage1 = file.read()
-    stage1_passes = sum(int(line.split()[0]) for line in stage1.splitlines()
-                        if line.strip() and not line.lstrip().startswith("#"))
+    stage1_passes = script_passes(stage1)
     # Select, the countdown, running, a jump, a charge, and the stage clear at the end.
     stage1_shots = [3, 60, 150, 260, 330, 642, 660, stage1_passes]
     scenarios = [

@@ -31,6 +31,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from browser_test import MAX_DIFFERING_SHARE, SELECT_SCREEN_TURNED, compare_shots  # noqa: E402
 from png_pixels import decode_png  # noqa: E402
+from runner_scripts import script_passes  # noqa: E402
 
 OPTIONS = None
 ENV = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
@@ -66,10 +67,6 @@ def after_title(script):
 def script_text(name):
     with open(os.path.join(OPTIONS.stages, name)) as script:
         return "".join(line for line in script if not line.startswith("#"))
-
-
-def passes_of(script):
-    return sum(int(line.split()[0]) for line in script.splitlines() if line.strip())
 
 
 def differing_box(first, second):

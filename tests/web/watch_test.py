@@ -22,6 +22,7 @@ import urllib.request
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser_test import (MAX_DIFFERING_SHARE, compare_shots, game_folder,  # noqa: E402
                           run_in_sim)
+from runner_scripts import script_passes  # noqa: E402
 
 # The script reaches the countdown in its third pass: the page's first watched pass is the
 # runner's fourth.
@@ -84,8 +85,7 @@ def main():
         return 1
     with open(os.path.join(options.stages, "stage1.txt")) as file:
         stage1 = file.read()
-    stage1_passes = sum(int(line.split()[0]) for line in stage1.splitlines()
-                        if line.strip() and not line.lstrip().startswith("#"))
+    stage1_passes = script_passes(stage1)
     failures = []
     server, port = start_server(options, work)
     try:
