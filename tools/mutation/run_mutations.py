@@ -36,11 +36,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 JOURNAL = os.path.join(HERE, ".planted-fault.json")
 
-# The tests that take more than a few seconds, need a browser, Wine, an X server, PostgreSQL
-# or an install, or measure the build rather than the code: left out of every run.
+# The tests that take more than a few seconds, need a browser, Wine, an X server, PostgreSQL,
+# a board server or an install, or measure the build rather than the code: left out of every run.
 SLOW_TESTS = (
     r"XvfbWindowTest|browser|web_page|windows|Windows|wine|install|package|postgres|Postgres"
     r"|manual_pages|layers|deploy|soak|assetgen\.repeatable|check_server_package"
+    r"|^web\.|^online\.runner|^launch\.first_start"
 )
 
 # The tests nearest each folder, run first so that a caught fault costs little.
