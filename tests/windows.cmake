@@ -112,4 +112,9 @@ if(WINE_PROGRAM)
   set_tests_properties(${WINDOWS_TESTS} PROPERTIES
     ENVIRONMENT "${WINE_ENVIRONMENT};ASAN_OPTIONS=detect_leaks=0"
     FIXTURES_REQUIRED wine_prefix TIMEOUT 900)
+  # The held screenshot key writes a picture in every pass, which slows the game under Wine
+  # to a fraction of its pace: two whole runs take several minutes on a busy machine.
+  if(TEST windows.faster_clear_in_window)
+    set_tests_properties(windows.faster_clear_in_window PROPERTIES TIMEOUT 2400)
+  endif()
 endif()

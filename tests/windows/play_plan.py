@@ -80,7 +80,10 @@ class ShotCounter:
                                             self.IN_OPEN | self.IN_CLOSE_WRITE)
         if watch < 0:
             raise SystemExit("cannot watch %s: errno %d" % (folder, ctypes.get_errno()))
+        self.folder = folder
         self.count = 0
+        # The size of each shot, when it could be read before the next write began.
+        self.sizes = {}
 
     def wait_for(self, count, game, seconds):
         """Waits until `count` shots have been written; False when the game ended first or
@@ -92,14 +95,39 @@ class ShotCounter:
             if not ready:
                 return False
             data = os.read(self.descriptor, 65536)
-            position = 0
+            position, last_closed = 0, False
             while position < len(data):
                 _, mask, _, length = struct.unpack_from("iIII", data, position)
                 name = data[position + 16:position + 16 + length].rstrip(b"\0")
                 position += 16 + length
-                if mask & self.IN_CLOSE_WRITE and name == b"screenshot.png":
+                if name != b"screenshot.png":
+                    continue
+                last_closed = bool(mask & self.IN_CLOSE_WRITE)
+                if last_closed:
                     self.count += 1
+            if last_closed:
+                try:
+                    size = os.stat(os.path.join(self.folder, "screenshot.png")).st_size
+                except OSError:
+                    size = None
+                self.sizes[self.count] = size
         return True
+
+    def first_change(self, after, seconds, game):
+        """The first shot after shot `after` that differs in size from it, with the shot
+        after it differing too (a size read while the next write began counts for
+        nothing); None when none comes within `seconds`."""
+        deadline = time.monotonic() + seconds
+        still = self.sizes.get(after)
+        shot = after + 1
+        while time.monotonic() < deadline:
+            if not self.wait_for(shot + 1, game, seconds):
+                return None
+            first, second = self.sizes.get(shot), self.sizes.get(shot + 1)
+            if None not in (still, first, second) and still not in (first, second):
+                return shot
+            shot += 1
+        return None
 
 
 class FakeKeyboard:
@@ -200,11 +228,22 @@ def main():
         keyboard.send("1", True)
         if not shots.wait_for(10, game, 30):
             raise SystemExit("the held screenshot key wrote no shots on the stage-select screen")
-        # Decide is seen in a pass after the one just counted; the script's first pass comes
-        # after the countdown's.
-        decide = shots.count + 1
+        # The stage-select screen stands still, so its shots are the same bytes; the first shot
+        # of another size is the countdown's first pass. Counting from it, not from the press,
+        # leaves out how long the press took to reach the game (several passes under Wine).
+        still = shots.count
+        while shots.sizes.get(still) is None:
+            shots.wait_for(still + 1, game, 30)
+            still = shots.count
         keyboard.send("z", True)
-        first_pass = decide + 1 + countdown
+        countdown_start = shots.first_change(still, 30, game)
+        if countdown_start is None:
+            raise SystemExit("the stage-select screen did not change after the decide press")
+        print("the countdown began %d passes after the decide press (shot sizes %s)"
+              % (countdown_start - still,
+                 [shots.sizes.get(shot) for shot in range(still, countdown_start + 2)]))
+        decide = countdown_start
+        first_pass = countdown_start + countdown
         released_decide = False
         late = []
         for passes, key, down in edges:
@@ -214,14 +253,14 @@ def main():
                 keyboard.send("z", False)
                 released_decide = True
             if shots.count >= due:
-                late.append(shots.count - due + 1)
+                late.append((passes, shots.count - due + 1))
             elif not shots.wait_for(due - 1, game, 30):
                 raise SystemExit("the game stopped writing shots at pass %d of the run"
                                  % (shots.count - first_pass))
             keyboard.send(X_KEYS[key], down)
         keyboard.send("1", False)
-        print("played %d key edges over %d passes; %d sent late (at most %d passes)"
-              % (len(edges), length, len(late), max(late, default=0)))
+        print("played %d key edges over %d passes; sent late (at pass, by passes): %s"
+              % (len(edges), length, late))
         deadline = time.monotonic() + 20
         while not saved_since(save_folder, start) and time.monotonic() < deadline:
             time.sleep(0.25)
