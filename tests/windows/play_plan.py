@@ -1,18 +1,18 @@
 #!/usr/bin/env python3
-"""Plays a runner script on the real game's window with xdotool, pass by pass.
+"""Plays a runner script on the real game's window through the X server, pass by pass.
 
 The game reads the keyboard once a pass. On a loaded machine it does not keep to 60 passes a
 second (a pass that comes very late is dropped, not caught up), so a wall clock drifts away
 from its passes within seconds. The game's own screenshot key gives a clock that cannot
 drift: held, it writes screenshot.png in every pass, and each write is counted here (inotify
-on the save folder). A key edge is sent once the pass before it has been counted; it still
-lands a pass or so late, more on a loaded machine, and the scripts played here are made to
-clear whatever that jitter does.
+on the save folder). The run's passes are counted from the countdown's first shot, and a key
+edge is sent once the pass before it has been counted; it still lands a pass or so late, more
+on a loaded machine, and the scripts played here are made to clear whatever that jitter does.
 
 Usage: play_plan.py SCRIPT SAVE_FOLDER [--] GAME_COMMAND...
   SCRIPT: a runner script that starts with the title and stage-select presses and the
   countdown ("1 Z", "1", "1 Z", "COUNT"), as the stage scripts do; those lines are played
-  with long presses here, then every later line on the clock.
+  with long presses here, then every later line pass by pass.
   SAVE_FOLDER: the folder the game keeps its records in (as this machine sees it); the
   clear is over when savedata.dat and replays/stage1.replay are newer than the start.
 Prints what it did; exits 0 once the game has saved a clear and ended on Escape.
