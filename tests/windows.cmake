@@ -4,6 +4,21 @@
 # shipped replay, and the game's window. The Windows programs come from build-win/game.
 
 find_program(WINE_PROGRAM wine)
+find_program(PYTHON3_FOR_WINDOWS python3)
+
+# The scripts the window tests play must clear however their key events land: jittered copies
+# of each (fixed seed), played by the Linux runner, all clear, the slower one's every copy
+# behind the faster one's.
+set(WINDOW_PLANS ${CMAKE_CURRENT_SOURCE_DIR}/windows/plans)
+if(PYTHON3_FOR_WINDOWS)
+  add_test(NAME windows.window_plans_clear_jittered
+    COMMAND ${PYTHON3_FOR_WINDOWS} ${CMAKE_CURRENT_SOURCE_DIR}/windows/jittered_clears.py
+            $<TARGET_FILE:noruporan-sim> ${RUN_DIR} ${WINDOW_PLANS}/stage1_clear.txt
+            --slower-than ${WINDOW_PLANS}/stage1_faster_clear.txt --copies 40 --jitter 2 --delay 2)
+  set_tests_properties(windows.window_plans_clear_jittered PROPERTIES
+    ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+    TIMEOUT 900)
+endif()
 set(NORUPORAN_WIN_BUILD ${CMAKE_SOURCE_DIR}/build-win/game CACHE PATH
   "The Windows build whose programs the tests run under Wine")
 if(WINE_PROGRAM)
@@ -82,9 +97,24 @@ if(WINE_PROGRAM)
               ${NORUPORAN_WIN_BUILD}/run/noruporan.exe ${CMAKE_BINARY_DIR}/windows_window
               ${CMAKE_BINARY_DIR}/wine_window)
     list(APPEND WINDOWS_TESTS windows.game_window_opens)
+    # Two clears played on the window, the second faster: its record and replay replace the
+    # first's in the save folder, and the Linux runner reproduces both replays.
+    if(PYTHON3_FOR_WINDOWS)
+      add_test(NAME windows.faster_clear_in_window
+        COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows/faster_clear_in_window.sh ${WINE_PROGRAM}
+                ${NORUPORAN_WIN_BUILD}/run/noruporan.exe $<TARGET_FILE:noruporan-sim> ${RUN_DIR}
+                ${CMAKE_BINARY_DIR}/windows_clear ${CMAKE_BINARY_DIR}/wine_clear
+                ${WINDOW_PLANS}/stage1_clear.txt ${WINDOW_PLANS}/stage1_faster_clear.txt)
+      list(APPEND WINDOWS_TESTS windows.faster_clear_in_window)
+    endif()
   endif()
   # The sanitizers' leak report is about the Linux runner, which these tests only compare.
   set_tests_properties(${WINDOWS_TESTS} PROPERTIES
     ENVIRONMENT "${WINE_ENVIRONMENT};ASAN_OPTIONS=detect_leaks=0"
     FIXTURES_REQUIRED wine_prefix TIMEOUT 900)
+  # The held screenshot key writes a picture in every pass, which slows the game under Wine
+  # to a fraction of its pace: two whole runs take several minutes on a busy machine.
+  if(TEST windows.faster_clear_in_window)
+    set_tests_properties(windows.faster_clear_in_window PROPERTIES TIMEOUT 2400)
+  endif()
 endif()
