@@ -1,19 +1,16 @@
 #include "online/curl/curl_link.h"
 
 #include <curl/curl.h>
-#include <dirent.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <vector>
 
 #include "online/online_state.h"
+#include "online/outbox_folder.h"
 #include "online/player_file.h"
 #include "platform/common/safe_write.h"
 
@@ -49,45 +46,9 @@ int stop_when_asked(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t) 
     return transfer.stop != nullptr && transfer.stop->load() ? 1 : 0;
 }
 
-std::vector<std::string> outbox_runs() {
-    std::vector<std::string> names;
-    DIR* folder = ::opendir(kOutboxFolder);
-    if (folder == nullptr) {
-        return names;
-    }
-    while (const dirent* entry = ::readdir(folder)) {
-        if (is_outbox_file_name(entry->d_name)) {
-            names.emplace_back(entry->d_name);
-        }
-    }
-    ::closedir(folder);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-bool read_whole_file(const std::string& path, std::string& bytes) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
-}
-
-bool write_whole_file(const std::string& path, const std::string& bytes) {
-    return write_file_safely(path.c_str(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                             bytes.size());
-}
-
-// A run the board will never take is kept for the player to look at, with why beside it.
-void move_aside(const std::string& name, const std::string& reason) {
-    ensure_folder(kRefusedFolder);
-    const std::string from = std::string(kOutboxFolder) + "/" + name;
-    const std::string to = std::string(kRefusedFolder) + "/" + name;
-    write_whole_file(to + ".reason", reason + "\n");
-    if (std::rename(from.c_str(), to.c_str()) != 0) {
-        std::remove(from.c_str());
-    }
+// A run the board will never take is kept for the player to look at, and named.
+void refuse_for_good(const std::string& name, const std::string& reason) {
+    move_aside(name, reason);
     std::fprintf(stderr, "noruporan: the board refused %s: %s\n", name.c_str(), reason.c_str());
 }
 
@@ -347,7 +308,7 @@ bool CurlLink::post_outbox() {
             return false;
         }
         if (outcome.kind == PostOutcome::Kind::Refused) {
-            move_aside(name, outcome.reason);
+            refuse_for_good(name, outcome.reason);
             continue;
         }
         std::remove(path.c_str());

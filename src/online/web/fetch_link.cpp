@@ -1,16 +1,13 @@
 #include "online/web/fetch_link.h"
 
-#include <dirent.h>
 #include <emscripten.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "online/online_state.h"
+#include "online/outbox_folder.h"
 #include "online/player_file.h"
 #include "platform/common/safe_write.h"
 
@@ -37,48 +34,13 @@ double now_seconds() {
     return emscripten_get_now() / 1000.0;
 }
 
-std::vector<std::string> outbox_runs() {
-    std::vector<std::string> names;
-    DIR* folder = ::opendir(kOutboxFolder);
-    if (folder == nullptr) {
-        return names;
-    }
-    while (const dirent* entry = ::readdir(folder)) {
-        if (is_outbox_file_name(entry->d_name)) {
-            names.emplace_back(entry->d_name);
-        }
-    }
-    ::closedir(folder);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-bool read_whole_file(const std::string& path, std::string& bytes) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
-}
-
-bool write_whole_file(const std::string& path, const std::string& bytes) {
-    return write_file_safely(path.c_str(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                             bytes.size());
-}
-
-// A run the board will never take is kept for the player to look at, with why beside it.
-void move_aside(const std::string& name, const std::string& reason) {
-    ensure_folder(kRefusedFolder);
-    const std::string from = std::string(kOutboxFolder) + "/" + name;
-    const std::string to = std::string(kRefusedFolder) + "/" + name;
-    write_whole_file(to + ".reason", reason + "\n");
-    if (std::rename(from.c_str(), to.c_str()) != 0) {
-        std::remove(from.c_str());
-    }
-    js_keep_file((to + ".reason").c_str());
-    js_keep_file(to.c_str());
-    js_keep_file(from.c_str());
+// A run the board will never take is kept for the player to look at; the change goes to
+// IndexedDB with the player's other files.
+void refuse_for_good(const std::string& name, const std::string& reason) {
+    const RefusedRun moved = move_aside(name, reason);
+    js_keep_file(moved.reason_path.c_str());
+    js_keep_file(moved.path.c_str());
+    js_keep_file(moved.outbox_path.c_str());
     std::fprintf(stderr, "noruporan: the board refused %s: %s\n", name.c_str(), reason.c_str());
 }
 
@@ -258,7 +220,7 @@ void FetchLink::posted(const Call& call, const HttpResult& result) {
     failures_ = 0;
     const std::string path = std::string(kOutboxFolder) + "/" + call.outbox_name;
     if (outcome.kind == PostOutcome::Kind::Refused) {
-        move_aside(call.outbox_name, outcome.reason);
+        refuse_for_good(call.outbox_name, outcome.reason);
     } else {
         std::remove(path.c_str());
         js_keep_file(path.c_str());
