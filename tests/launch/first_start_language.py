@@ -69,7 +69,19 @@ def game_window():
     return ''
 
 
+class WindowNotShown(Exception):
+    pass
+
+
 def game_screenshot(environment, saves):
+    """game_screenshot_once, started a second time when the first start shows no window."""
+    try:
+        return game_screenshot_once(environment, saves, again=True)
+    except WindowNotShown:
+        return game_screenshot_once(environment, saves, again=False)
+
+
+def game_screenshot_once(environment, saves, again):
     """Starts the game, presses the screenshot key until screenshot.png is written, ends the
     game with Escape; the screenshot's menu panel."""
     game = subprocess.Popen([GAME, '--data-dir', RUN_FOLDER, '--save-dir', saves],
@@ -84,7 +96,14 @@ def game_screenshot(environment, saves):
             time.sleep(0.25)
         if not window:
             with open(os.path.join(saves, 'game.log')) as log:
-                sys.exit('no game window within a minute; the game said:\n' + log.read())
+                said = log.read()
+            if not again:
+                sys.exit('no game window within a minute, twice; the game said:\n' + said)
+            # SDL waits for the window manager to answer the map of its window; on a loaded
+            # machine that answer has been seen to never come. One more start says whether
+            # the game itself is at fault.
+            print('no game window within a minute; starting the game once more')
+            raise WindowNotShown()
         shot = os.path.join(saves, 'screenshot.png')
         for _ in range(40):
             xdotool('windowactivate', '--sync', window)
