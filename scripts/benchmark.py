@@ -207,6 +207,9 @@ def main():
     parser.add_argument("--game-option", action="append", default=[],
                         help="an option for the game, e.g. --game-option=--fullscreen")
     options = parser.parse_args()
+    # The programs are started from their own run folder, so a build folder given relative to
+    # where this was started must not stay relative.
+    options.build = os.path.abspath(options.build)
 
     ensure_xdotool()
     if not options.no_build:

@@ -180,7 +180,7 @@ TEST_P(StoreTest, AReplayAlreadyStoredIsNotKeptAgainBySomeoneElse) {
     first.player_id = ann;
     first.stage = 1;
     first.time_tenths = 300;
-    first.replay = {9, 9};
+    first.replay = std::vector<unsigned char>{9, 9};
     first.replay_hash = "the same file";
     const RunPlacement kept = store->add_run(first);
     EXPECT_FALSE(kept.duplicate);
