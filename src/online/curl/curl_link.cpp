@@ -137,12 +137,8 @@ bool CurlLink::send(const OnlineRequest& request) {
         std::lock_guard<std::mutex> hold(lock_);
         if (request.kind == OnlineRequest::Kind::OutboxChanged) {
             ++outbox_changes_;
-        } else {
-            if (request_count_ == kQueueSize) {
-                return false;
-            }
-            requests_[(request_first_ + request_count_) % kQueueSize] = request;
-            ++request_count_;
+        } else if (!requests_.push(request)) {
+            return false;
         }
     }
     changed_.notify_all();
@@ -151,30 +147,20 @@ bool CurlLink::send(const OnlineRequest& request) {
 
 bool CurlLink::receive(OnlineAnswer& answer) {
     std::lock_guard<std::mutex> hold(lock_);
-    if (answer_count_ == 0) {
-        return false;
-    }
-    answer = answers_[answer_first_];
-    answer_first_ = (answer_first_ + 1) % kQueueSize;
-    --answer_count_;
-    return true;
+    return answers_.pop(answer);
 }
 
 void CurlLink::answer(const OnlineAnswer& answer) {
     std::lock_guard<std::mutex> hold(lock_);
-    if (answer_count_ == kQueueSize) {
-        // The game has not looked for a while: the oldest answer goes, a newer one says more.
-        answer_first_ = (answer_first_ + 1) % kQueueSize;
-        --answer_count_;
-    }
-    answers_[(answer_first_ + answer_count_) % kQueueSize] = answer;
-    ++answer_count_;
+    // The game has not looked for a while when the queue is full: the oldest answer goes, a
+    // newer one says more.
+    answers_.push_dropping_oldest(answer);
 }
 
 bool CurlLink::wait_until_settled(int timeout_seconds) {
     std::unique_lock<std::mutex> hold(lock_);
     return changed_.wait_for(hold, std::chrono::seconds(timeout_seconds), [this] {
-        return request_count_ == 0 && !fetching_ && !posting_ && outbox_looked_ == outbox_changes_;
+        return requests_.empty() && !fetching_ && !posting_ && outbox_looked_ == outbox_changes_;
     });
 }
 
@@ -195,13 +181,12 @@ bool CurlLink::wait_until_outbox_empty(int timeout_seconds) {
 void CurlLink::fetch_loop() {
     std::unique_lock<std::mutex> hold(lock_);
     for (;;) {
-        changed_.wait(hold, [this] { return stopping_.load() || request_count_ > 0; });
+        changed_.wait(hold, [this] { return stopping_.load() || !requests_.empty(); });
         if (stopping_.load()) {
             return;
         }
-        const OnlineRequest request = requests_[request_first_];
-        request_first_ = (request_first_ + 1) % kQueueSize;
-        --request_count_;
+        OnlineRequest request;
+        requests_.pop(request);
         fetching_ = true;
         hold.unlock();
         if (request.kind == OnlineRequest::Kind::Board) {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "online/board_protocol.h"
+#include "online/fixed_queue.h"
 #include "online/online_messages.h"
 
 // One call to the board; status 0 when no answer came. Blocking: for the link's threads and
@@ -71,13 +72,9 @@ class CurlLink : public OnlineLink {
     std::atomic<bool> stopping_{false};
     std::mutex lock_;
     std::condition_variable changed_;
-    std::array<OnlineRequest, kQueueSize> requests_{};
-    std::size_t request_first_ = 0;
-    std::size_t request_count_ = 0;
+    FixedQueue<OnlineRequest, kQueueSize> requests_;
     bool fetching_ = false;
-    std::array<OnlineAnswer, kQueueSize> answers_{};
-    std::size_t answer_first_ = 0;
-    std::size_t answer_count_ = 0;
+    FixedQueue<OnlineAnswer, kQueueSize> answers_;
     long long outbox_changes_ = 0;  // sent by the game
     long long outbox_looked_ = 0;   // the changes the sender has looked at
     bool posting_ = false;

@@ -53,32 +53,17 @@ bool FetchLink::send(const OnlineRequest& request) {
         ++outbox_changes_;
         return true;
     }
-    if (request_count_ == kQueueSize) {
-        return false;
-    }
-    requests_[(request_first_ + request_count_) % kQueueSize] = request;
-    ++request_count_;
-    return true;
+    return requests_.push(request);
 }
 
 bool FetchLink::receive(OnlineAnswer& answer) {
-    if (answer_count_ == 0) {
-        return false;
-    }
-    answer = answers_[answer_first_];
-    answer_first_ = (answer_first_ + 1) % kQueueSize;
-    --answer_count_;
-    return true;
+    return answers_.pop(answer);
 }
 
 void FetchLink::answer(const OnlineAnswer& answer) {
-    if (answer_count_ == kQueueSize) {
-        // The game has not looked for a while: the oldest answer goes, a newer one says more.
-        answer_first_ = (answer_first_ + 1) % kQueueSize;
-        --answer_count_;
-    }
-    answers_[(answer_first_ + answer_count_) % kQueueSize] = answer;
-    ++answer_count_;
+    // The game has not looked for a while when the queue is full: the oldest answer goes, a
+    // newer one says more.
+    answers_.push_dropping_oldest(answer);
 }
 
 int FetchLink::start(Purpose purpose, const HttpRequest& request, std::size_t largest,
@@ -153,16 +138,15 @@ void FetchLink::start_request(const OnlineRequest& request) {
 
 void FetchLink::pump() {
     // The requests wait for a free call; the game asks for little at a time.
-    while (request_count_ > 0) {
+    while (!requests_.empty()) {
         const bool free_call = std::any_of(calls_.begin(), calls_.end(), [](const Call& call) {
             return call.purpose == Purpose::None;
         });
         if (!free_call) {
             break;
         }
-        const OnlineRequest request = requests_[request_first_];
-        request_first_ = (request_first_ + 1) % kQueueSize;
-        --request_count_;
+        OnlineRequest request;
+        requests_.pop(request);
         start_request(request);
     }
     if (posting_) {
@@ -239,7 +223,7 @@ bool FetchLink::settled() const {
     const bool calling = std::any_of(calls_.begin(), calls_.end(), [](const Call& call) {
         return call.purpose != Purpose::None;
     });
-    return request_count_ == 0 && !calling && !posting_ &&
+    return requests_.empty() && !calling && !posting_ &&
            (failures_ > 0 || outbox_looked_ == outbox_changes_);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "online/board_protocol.h"
+#include "online/fixed_queue.h"
 #include "online/online_messages.h"
 
 struct FetchLinkSetup {
@@ -72,12 +73,8 @@ class FetchLink : public OnlineLink {
 
     FetchLinkSetup setup_;
     ProbeState probe_state_ = ProbeState::Waiting;
-    std::array<OnlineRequest, kQueueSize> requests_{};
-    std::size_t request_first_ = 0;
-    std::size_t request_count_ = 0;
-    std::array<OnlineAnswer, kQueueSize> answers_{};
-    std::size_t answer_first_ = 0;
-    std::size_t answer_count_ = 0;
+    FixedQueue<OnlineRequest, kQueueSize> requests_;
+    FixedQueue<OnlineAnswer, kQueueSize> answers_;
     std::array<Call, kCalls> calls_{};
     // Sent by the game, or a new player's; the outbox is looked at once at the start, for
     // the runs an earlier visit left unsent.
