@@ -10,6 +10,7 @@
 #   SLOW_SCRIPT, FAST_SCRIPT: runner scripts that clear stage 1 whatever the jitter of key
 #   events within several passes, the second with a better time than the first.
 set -euo pipefail
+source "$(dirname "$0")/private_display.sh"
 wine=$1 game=$2 sim=$3 sim_run=$4 work=$5
 export WINEPREFIX=$6
 slow_script=$7 fast_script=$8
@@ -17,33 +18,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$work"
 mkdir -p "$work"
 
-display=""
-for number in $(seq 70 99); do
-  if [ ! -e "/tmp/.X$number-lock" ] && [ ! -e "/tmp/.X11-unix/X$number" ]; then
-    display=":$number"
-    break
-  fi
-done
-[ -n "$display" ] || { echo "no free X display"; exit 1; }
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
 stop() {
   if [ "$wine" != native ]; then
     # Ends this test's own Wine folder's server, which would keep the display's windows.
     "${wine}server" -k 2>/dev/null || true
   fi
-  [ -n "${openbox:-}" ] && kill "$openbox" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
+  stop_private_display
 }
 trap stop EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break || sleep 0.2; done
-# A window manager gives the game the focus that its keys need.
-openbox >"$work/openbox.log" 2>&1 &
-openbox=$!
-# A window mapped while the manager takes over the screen may never be answered: wait until
-# it announces its desktops on the root window.
-for _ in $(seq 300); do xdotool get_num_desktops >/dev/null 2>&1 && break || sleep 0.1; done
+start_private_display "$work"
 
 saves="$work/saves with 日本語"
 if [ "$wine" = native ]; then

@@ -15,22 +15,22 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from runner_scripts import script_steps  # noqa: E402
+
 MENU_LINE_COUNT = 4
 KEY_ORDER = ["LEFT", "RIGHT", "Z", "X"]
 
 
 def read_script(path):
     """The menu lines as they stand, and the keys held in each pass after them."""
-    lines = []
     with open(path, encoding="utf-8") as script:
-        for raw in script:
-            words = raw.split("#", 1)[0].split()
-            if words:
-                lines.append(words)
+        steps = script_steps(script.read())
+    menu = [" ".join([count] + keys) for count, keys in steps[:MENU_LINE_COUNT]]
     passes = []
-    for words in lines[MENU_LINE_COUNT:]:
-        passes.extend([frozenset(words[1:])] * int(words[0]))
-    return [" ".join(words) for words in lines[:MENU_LINE_COUNT]], passes
+    for count, keys in steps[MENU_LINE_COUNT:]:
+        passes.extend([frozenset(keys)] * int(count))
+    return menu, passes
 
 
 def jittered(passes, jitter, delay, chance):

@@ -25,6 +25,9 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from runner_scripts import script_steps  # noqa: E402
+
 MENU_LINES = [("1", ["Z"]), ("1", []), ("1", ["Z"])]
 X_KEYS = {"Z": "z", "X": "x", "LEFT": "Left", "RIGHT": "Right", "SPACE": "space"}
 SAVED_FILES = ["savedata.dat", os.path.join("replays", "stage1.replay")]
@@ -32,12 +35,9 @@ SAVED_FILES = ["savedata.dat", os.path.join("replays", "stage1.replay")]
 
 def read_script(path):
     """The countdown's length and the (count, keys) lines after it."""
-    lines = []
     with open(path, encoding="utf-8") as script:
-        for raw in script:
-            words = raw.split("#", 1)[0].split()
-            if words:
-                lines.append((words[0], [word.upper() for word in words[1:]]))
+        lines = [(count, [word.upper() for word in keys])
+                 for count, keys in script_steps(script.read())]
     if lines[:3] != MENU_LINES or lines[3][1]:
         raise SystemExit("%s does not start with the title and stage-select presses" % path)
     countdown = int(lines[3][0])
