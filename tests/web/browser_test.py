@@ -8,11 +8,9 @@ Usage: browser_test.py --sim NORUPORAN_SIM --run RUN_FOLDER --site SITE --stages
                        [--keep-all]
 """
 import argparse
-import base64
 import functools
 import html
 import http.server
-import json
 import os
 import re
 import shutil
@@ -23,6 +21,7 @@ import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from png_pixels import decode_png  # noqa: E402
+from headless_page import page_result  # noqa: E402
 from runner_scripts import script_passes  # noqa: E402
 
 # At most this share of a shot's pixels may differ at all. Translucent pictures (the ghost,
@@ -65,20 +64,11 @@ def run_in_browser(port, profile, script, shots):
     """The page's outcome for a script: passes, shots as PNG bytes, the record's bytes."""
     query = urllib.parse.urlencode({"script": script, "shots": ",".join(map(str, shots))})
     url = "http://127.0.0.1:%d/index.html?%s" % (port, query)
-    command = ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--mute-audio",
-               "--user-data-dir=" + profile, "--virtual-time-budget=6000000", "--dump-dom", url]
-    done = subprocess.run(command, capture_output=True, text=True, timeout=900)
-    found = re.search(r'<pre id="result"[^>]*>(.*?)</pre>', done.stdout, re.S)
-    if found is None:
-        raise AssertionError("the page gave no result (exit %d): %s" %
-                             (done.returncode, done.stderr[-2000:]))
-    outcome = json.loads(html.unescape(found.group(1)))
-    notes = re.search(r'<div id="notes">(.*?)</div>', done.stdout, re.S)
+    outcome, dom = page_result(url, profile, 6000000)
+    notes = re.search(r'<div id="notes">(.*?)</div>', dom, re.S)
     outcome["notes"] = html.unescape(re.sub(r"<[^>]*>", "", notes.group(1))) if notes else ""
     if outcome.get("error"):
         raise AssertionError("the page refused the script: " + outcome["error"])
-    outcome["shots"] = {int(k): base64.b64decode(v.split(",", 1)[1])
-                        for k, v in outcome["shots"].items()}
     return outcome
 
 

@@ -12,8 +12,6 @@ Usage: online_page_test.py --server NORUPORAN_SERVER --sim NORUPORAN_SIM --run R
                            --site SITE --stages DIR --work DIR [unittest arguments]
 """
 import argparse
-import base64
-import html
 import http.server
 import json
 import os
@@ -31,6 +29,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from browser_test import MAX_DIFFERING_SHARE, SELECT_SCREEN_TURNED, compare_shots  # noqa: E402
 from png_pixels import decode_png  # noqa: E402
+from headless_page import page_result  # noqa: E402
 from runner_scripts import script_passes  # noqa: E402
 
 OPTIONS = None
@@ -228,19 +227,10 @@ def run_page(url, profile, script, shots=(), online_wait=0):
     query = {"script": script, "shots": ",".join(map(str, shots))}
     if online_wait:
         query["online_wait"] = str(online_wait)
-    command = ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--mute-audio",
-               "--user-data-dir=" + profile, "--virtual-time-budget=600000", "--dump-dom",
-               url + "/index.html?" + urllib.parse.urlencode(query)]
-    done = subprocess.run(command, capture_output=True, text=True, timeout=900)
-    found = re.search(r'<pre id="result"[^>]*>(.*?)</pre>', done.stdout, re.S)
-    if found is None:
-        raise AssertionError("the page gave no result (exit %d): %s" %
-                             (done.returncode, done.stderr[-2000:]))
-    outcome = json.loads(html.unescape(found.group(1)))
+    outcome, _ = page_result(url + "/index.html?" + urllib.parse.urlencode(query), profile,
+                             600000)
     if outcome.get("error"):
         raise AssertionError("the page refused the script: " + outcome["error"])
-    outcome["shots"] = {int(k): base64.b64decode(v.split(",", 1)[1])
-                        for k, v in outcome["shots"].items()}
     outcome["files"] = {name: bytes(values) for name, values in outcome["files"].items()}
     return outcome
 

@@ -9,8 +9,6 @@ Usage: watch_test.py --server NORUPORAN_SERVER --sim NORUPORAN_SIM --run RUN_FOL
                      --site SITE --stages DIR --replays DIR --work DIR
 """
 import argparse
-import base64
-import html
 import json
 import os
 import re
@@ -22,6 +20,7 @@ import urllib.request
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser_test import (MAX_DIFFERING_SHARE, compare_shots, game_folder,  # noqa: E402
                           run_in_sim)
+from headless_page import page_result  # noqa: E402
 from runner_scripts import script_passes  # noqa: E402
 
 # The script reaches the countdown in its third pass: the page's first watched pass is the
@@ -57,16 +56,7 @@ def call(port, method, path, body=None, headers=None):
 def watch_in_browser(port, profile, run, shots):
     url = "http://127.0.0.1:%d/index.html?watch=%s&shots=%s" % (
         port, run, ",".join(map(str, shots)))
-    command = ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--mute-audio",
-               "--user-data-dir=" + profile, "--virtual-time-budget=600000", "--dump-dom", url]
-    done = subprocess.run(command, capture_output=True, text=True, timeout=900)
-    found = re.search(r'<pre id="result"[^>]*>(.*?)</pre>', done.stdout, re.S)
-    if found is None or not found.group(1).strip():
-        raise AssertionError("the page gave no result (exit %d): %s" %
-                             (done.returncode, done.stderr[-2000:]))
-    outcome = json.loads(html.unescape(found.group(1)))
-    outcome["shots"] = {int(k): base64.b64decode(v.split(",", 1)[1])
-                        for k, v in outcome.get("shots", {}).items()}
+    outcome, _ = page_result(url, profile, 600000)
     return outcome
 
 
