@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "launch/locale_language.h"
-#include "game/assets.h"
 #include "frame/frame_loop.h"
+#include "game/assets.h"
 #include "game/game_state.h"
-#include "platform/sdl/pass_stats.h"
-#include "platform/sdl/window_settings.h"
-#include "platform/platform_window.h"
 #include "launch/file_locations.h"
 #include "launch/game_command_line.h"
+#include "launch/locale_language.h"
+#include "platform/common/settings_file_keeper.h"
+#include "platform/platform_window.h"
+#include "platform/sdl/pass_stats.h"
+#include "platform/sdl/window_settings.h"
 #include "records/record_writer.h"
 #include "run/replay.h"
 #ifdef NORUPORAN_ONLINE
@@ -155,8 +156,11 @@ int main(int argc, char** argv) {
     if (command.window_scale != 0) {
         SetStartWindowScale(command.window_scale);
     }
-    // The window's settings live beside the records, in the save folder entered above.
-    SetWindowSettingsFile(window_settings::kFileName);
+    // The window's settings live beside the records, in the save folder entered above. The
+    // window's rows and the options share the file, so one thread writes it for both.
+    SettingsFileKeeper settings_keeper;
+    const bool keeper_started = settings_keeper.start(window_settings::kFileName);
+    SetWindowSettingsFile(window_settings::kFileName, keeper_started ? &settings_keeper : nullptr);
     // The fonts' characters and the pictures are prepared on a second thread while the
     // window and its renderer come up.
     std::vector<FontRequest> fonts;
@@ -180,6 +184,7 @@ int main(int argc, char** argv) {
     }
     record_writer.start(max_replay_bytes());
     game->record_writer = &record_writer;
+    game->settings_keeper = keeper_started ? &settings_keeper : nullptr;
 #ifdef NORUPORAN_ONLINE
     // Ended before the game state: its threads stop at once, whatever they were sending.
     const std::unique_ptr<CurlLink> online = open_online_link(game->options);

@@ -7,8 +7,8 @@
 #include "game/scene.h"
 #include "game/texts.h"
 #include "online/online_state.h"
-#include "records/record_writer.h"
 #include "records/options.h"
+#include "records/record_writer.h"
 #include "records/records.h"
 #include "records/settings.h"
 #include "run/ghost.h"
@@ -22,14 +22,14 @@
 // The options screen's own fields, apart from MenuState so that the trace, which lists
 // the menu's fields, stays as it was.
 struct OptionsMenu {
-    int row = 0;         // highlighted row, from 0
-    int row_step = 0;    // press counter of up and down
-    int value_step = 0;  // press counter of left and right, on the rows with a value
-    int back_latch = 0;  // cancel: the screen is left when it is let go
-    int open_latch = 0;  // F2 and the pad's Back on the title and the stage select
-    int waiting = 0;     // an OptionsWait: what the screen waits for instead of a menu press
-    int waiting_row = 0; // the row whose key or button is awaited
-    int refused = 0;     // passes left to show that the key pressed cannot be chosen
+    int row = 0;          // highlighted row, from 0
+    int row_step = 0;     // press counter of up and down
+    int value_step = 0;   // press counter of left and right, on the rows with a value
+    int back_latch = 0;   // cancel: the screen is left when it is let go
+    int open_latch = 0;   // F2 and the pad's Back on the title and the stage select
+    int waiting = 0;      // an OptionsWait: what the screen waits for instead of a menu press
+    int waiting_row = 0;  // the row whose key or button is awaited
+    int refused = 0;      // passes left to show that the key pressed cannot be chosen
     Scene return_to = Scene::Title;
 };
 
@@ -52,6 +52,8 @@ struct GameState {
     RecordTable records;
     // The game's writer thread for the record file, owned by main; null saves in the pass.
     RecordWriter* record_writer = nullptr;
+    // The settings file's one writer, owned by main; null saves the options in the pass.
+    SettingsFileKeeper* settings_keeper = nullptr;
     TileMap tile_map;
     PenguinTable penguins;
     EffectTable effects{};

@@ -3,9 +3,13 @@
 // calls these before PlatformStart; the core never includes this header.
 #pragma once
 
+class SettingsFileKeeper;
+
 // Keeps the window's size, fullscreen and display in this file, read at PlatformStart and
 // replaced whenever they change. Null or empty (the default): nothing is read or written.
-void SetWindowSettingsFile(const char* path);
+// With a started keeper of the same file, the changes are handed to it instead of written
+// in the pass.
+void SetWindowSettingsFile(const char* path, SettingsFileKeeper* keeper = nullptr);
 
 // True: open fullscreen whatever the settings file says.
 void SetStartFullscreen(bool fullscreen);

@@ -7,6 +7,7 @@
 #include "platform/common/portable_file.h"
 #include "platform/common/safe_write.h"
 #include "platform/common/settings_file.h"
+#include "platform/common/settings_file_keeper.h"
 
 namespace {
 
@@ -198,4 +199,13 @@ bool save_options(const Options& options) {
     }
     return write_file_safely(kOptionsFile, reinterpret_cast<const unsigned char*>(text),
                              length + section);
+}
+
+bool save_options_with(SettingsFileKeeper* keeper, const Options& options) {
+    if (keeper == nullptr) {
+        return save_options(options);
+    }
+    char section[kLargestFile + 1];
+    const std::size_t length = format_options(options, section, sizeof section);
+    return length > 0 && keeper->hand_game_section(section, length);
 }

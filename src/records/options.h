@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <string>
 
+class SettingsFileKeeper;
+
 // The actions a key can be chosen for, in the order the options screen lists them.
 enum class KeyAction : int { Left, Right, Up, Down, Jump, Charge, Pause, Ghost, Screenshot };
 constexpr int kKeyActions = 9;
@@ -75,3 +77,10 @@ std::size_t format_options(const Options& options, char* buffer, std::size_t siz
 // Replaces "settings.ini" safely with its window rows as they stand and this section.
 // Allocates nothing. False when the file was not replaced.
 bool save_options(const Options& options);
+
+// The same through the file's keeper when the game has one, so that a row changed on the
+// options screen never waits for the disk; in the caller otherwise (the headless runner and
+// the tests, which read the file right after the pass). False when the save in the caller
+// failed or the keeper refused the section; a failure on the keeper's thread shows through
+// its take_failure.
+bool save_options_with(SettingsFileKeeper* keeper, const Options& options);

@@ -14,8 +14,8 @@
 namespace {
 
 enum Row {
-    FirstKeyRow = 0,                             // one row per KeyAction
-    FirstPadRow = FirstKeyRow + kKeyActions,     // one row per PadAction
+    FirstKeyRow = 0,                          // one row per KeyAction
+    FirstPadRow = FirstKeyRow + kKeyActions,  // one row per PadAction
     DefaultsRow = FirstPadRow + kPadActions,
     MusicRow,
     EffectsRow,
@@ -40,8 +40,8 @@ constexpr int kRefusedPasses = 90;
 constexpr int kLargestScale = 8;
 
 // The pad's buttons as SDL's game controllers name them, by button number.
-constexpr const char* kButtonNames[] = {"A",  "B",  "X",  "Y",  "LB", "RB", "BACK", "START",
-                                        "LS", "RS"};
+constexpr const char* kButtonNames[] = {"A",  "B",    "X",     "Y",  "LB",
+                                        "RB", "BACK", "START", "LS", "RS"};
 
 bool is_key_row(int row) {
     return row >= FirstKeyRow && row < FirstPadRow;
@@ -79,7 +79,7 @@ int first_button_held(int physical_pad) {
 void keep_options(GameState& game) {
     build_key_map(game.options, game.key_map);
     SetKeyMap(game.key_map);
-    save_options(game.options);
+    save_options_with(game.settings_keeper, game.options);
 }
 
 void leave(GameState& game) {
@@ -101,18 +101,21 @@ void step_value(GameState& game, int row, int move) {
         case MusicRow:
         case EffectsRow: {
             int& level = row == MusicRow ? options.music : options.effects;
-            const int next = level + move < 0 ? 0 : level + move > kLoudest ? kLoudest : level + move;
+            const int next = level + move < 0          ? 0
+                             : level + move > kLoudest ? kLoudest
+                                                       : level + move;
             if (next != level) {
                 level = next;
                 SetSoundVolumes(options.music, options.effects);
-                save_options(options);
+                save_options_with(game.settings_keeper, options);
             }
             break;
         }
         case ScaleRow:
             if (scale >= 1) {
-                const int next = scale + move < 1 ? 1 : scale + move > kLargestScale ? kLargestScale
-                                                                                      : scale + move;
+                const int next = scale + move < 1               ? 1
+                                 : scale + move > kLargestScale ? kLargestScale
+                                                                : scale + move;
                 SetWindowChoice(next, fullscreen);
             }
             break;
@@ -124,10 +127,10 @@ void step_value(GameState& game, int row, int move) {
             save_settings_with(game.record_writer, game.settings);
             break;
         case LanguageRow:
-            game.language = game.language == Language::English ? Language::Japanese
-                                                               : Language::English;
+            game.language =
+                game.language == Language::English ? Language::Japanese : Language::English;
             options.language = static_cast<int>(game.language);
-            save_options(options);
+            save_options_with(game.settings_keeper, options);
             break;
         default:
             break;
@@ -158,7 +161,9 @@ void take_binding(GameState& game) {
     const int row = screen.waiting_row;
     if (screen.waiting == WaitRelease) {
         if (first_key_held() == 0 && first_button_held(game.physical_pad) == 0) {
-            screen.waiting = is_key_row(row) ? WaitKey : is_pad_row(row) ? WaitPadButton : WaitNothing;
+            screen.waiting = is_key_row(row)   ? WaitKey
+                             : is_pad_row(row) ? WaitPadButton
+                                               : WaitNothing;
         }
         return;
     }
@@ -198,8 +203,8 @@ void value_text(const GameState& game, int row, char* text, std::size_t size) {
     const Options& options = game.options;
     const OptionsMenu& screen = game.options_menu;
     text[0] = '\0';
-    const bool waiting_here = screen.waiting != WaitNothing && screen.waiting != WaitSettle &&
-                              screen.waiting_row == row;
+    const bool waiting_here =
+        screen.waiting != WaitNothing && screen.waiting != WaitSettle && screen.waiting_row == row;
     if (waiting_here) {
         std::snprintf(text, size, "%s", is_key_row(row) ? texts.press_a_key : texts.press_a_button);
         return;
@@ -229,7 +234,8 @@ void value_text(const GameState& game, int row, char* text, std::size_t size) {
         }
     } else if (row == FullscreenRow) {
         GetWindowChoice(&scale, &fullscreen);
-        std::snprintf(text, size, "%s", scale >= 1 ? (fullscreen != 0 ? texts.on : texts.off) : "-");
+        std::snprintf(text, size, "%s",
+                      scale >= 1 ? (fullscreen != 0 ? texts.on : texts.off) : "-");
     } else if (row == GhostRow) {
         std::snprintf(text, size, "%s", game.settings.ghost ? texts.on : texts.off);
     } else if (row == LanguageRow) {

@@ -7,12 +7,13 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/sdl/backend.h"
 #include "platform/common/picture_fit.h"
 #include "platform/common/quoted_text.h"
+#include "platform/common/settings_file_keeper.h"
+#include "platform/platform_window.h"
+#include "platform/sdl/backend.h"
 #include "platform/sdl/window_keys.h"
 #include "platform/sdl/window_settings.h"
-#include "platform/platform_window.h"
 
 using backend::Backend;
 using window_settings::WindowSettings;
@@ -21,6 +22,8 @@ namespace {
 
 // What the entry point asked for before the start.
 std::string settings_path;
+// The file's one writer in the game; null in the tests, which read the file right after.
+SettingsFileKeeper* settings_keeper = nullptr;
 bool start_fullscreen = false;
 int start_scale = 0;
 
@@ -144,6 +147,14 @@ void save_if_changed(SDL_Window* window) {
     if (now == written) {
         return;
     }
+    if (settings_keeper != nullptr) {
+        char rows[256];
+        const std::size_t length = window_settings::format_settings(now, rows, sizeof rows);
+        if (length > 0 && settings_keeper->hand_window_rows(rows, length)) {
+            written = now;
+        }
+        return;
+    }
     if (window_settings::write_settings_file(settings_path.c_str(), now)) {
         written = now;
     }
@@ -174,8 +185,9 @@ void toggle_fullscreen(SDL_Window* window) {
 
 }  // namespace
 
-void SetWindowSettingsFile(const char* path) {
+void SetWindowSettingsFile(const char* path, SettingsFileKeeper* keeper) {
     settings_path = path != nullptr ? path : "";
+    settings_keeper = keeper;
 }
 
 void SetStartFullscreen(bool fullscreen) {
@@ -321,8 +333,7 @@ void GetWindowChoice(int* scale, int* fullscreen) {
     int fitting = 1;
     for (int s = kLargestStartScale; s >= 1; --s) {
         if (picture_fit::window_length_for_scale(picture_fit::kPictureWidth, s, ratio) <= width &&
-            picture_fit::window_length_for_scale(picture_fit::kPictureHeight, s, ratio) <=
-                height) {
+            picture_fit::window_length_for_scale(picture_fit::kPictureHeight, s, ratio) <= height) {
             fitting = s;
             break;
         }
