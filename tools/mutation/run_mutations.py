@@ -155,10 +155,20 @@ def build(build_dir):
 def files_built(build_dir):
     """Every source and header the build's objects were compiled from, as real paths: a
     fault elsewhere (the browser's or Windows' own files) cannot be tried here."""
-    listing = subprocess.run(["ninja", "-C", build_dir, "-t", "deps"], cwd=ROOT,
-                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    return {os.path.realpath(line.strip()) for line in listing.stdout.splitlines()
-            if line.startswith("    ")}
+    if os.path.exists(os.path.join(build_dir, "build.ninja")):
+        listing = subprocess.run(["ninja", "-C", build_dir, "-t", "deps"], cwd=ROOT,
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        return {os.path.realpath(line.strip()) for line in listing.stdout.splitlines()
+                if line.startswith("    ")}
+    # Makefiles: the compiler's own dependency file beside each object.
+    found = set()
+    for folder, _, names in os.walk(build_dir):
+        for name in names:
+            if name.endswith(".o.d"):
+                with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as deps:
+                    words = deps.read().replace("\\\n", " ").split()
+                found.update(os.path.realpath(word) for word in words[1:])
+    return found
 
 
 class Job:
