@@ -385,9 +385,37 @@ TEST_F(Programs, AnInstalledRunnerWithoutDataSaysWhereItLooked) {
     const std::string empty = (root / "empty").string();
     EXPECT_EQ(result.err, "noruporan-sim: no pictures, sounds or stages in " + empty +
                               "; --data-dir DIR names another folder\nnoruporan: the folder \"" +
-                              empty + "/sound\" is missing; the game goes on without it\n"
-                              "noruporan: the folder \"" + empty +
-                              "/picture\" is missing; the game goes on without it\n");
+                              empty +
+                              "/sound\" is missing; the game goes on without it\n"
+                              "noruporan: the folder \"" +
+                              empty + "/picture\" is missing; the game goes on without it\n");
+}
+
+TEST_F(Programs, APictureOrSoundThatDoesNotLoadIsNamedByItsPathWithWhy) {
+    // A data folder whose folders are all there, with one picture damaged and one sound gone:
+    // each line names the file where it was looked for, not only its name in the folder.
+    const fs::path data = root / "data";
+    fs::create_directories(data);
+    for (const char* folder : {"picture", "sound", "stage"}) {
+        fs::copy(fs::path(NORUPORAN_RUN_FOLDER) / folder, data / folder,
+                 fs::copy_options::recursive);
+    }
+    std::ofstream(data / "picture" / "goal.png", std::ios::binary | std::ios::trunc)
+        << "not a picture";
+    fs::remove(data / "sound" / "beat.wav");
+    const ProgramResult result = sim("2\n", {"--data-dir", data.string()});
+    EXPECT_EQ(result.status, 0);
+    const std::string folder = data.string();
+    EXPECT_NE(result.err.find("noruporan: \"" + folder +
+                              "/sound/beat.wav\" missing; the game "
+                              "goes on without it\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("noruporan: \"" + folder +
+                              "/picture/goal.png\" is damaged (not a "
+                              "PNG picture the game can show); the game goes on without it\n"),
+              std::string::npos)
+        << result.err;
 }
 
 }  // namespace
