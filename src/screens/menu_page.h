@@ -1,4 +1,4 @@
-// The page the full-screen menus of settings stand on: the title's backdrop dimmed, so the
+// The page the full-screen menus of settings stand on: the run's landscape dimmed, so the
 // rows read clearly over it, and the page's heading where every such menu puts it.
 #pragma once
 
