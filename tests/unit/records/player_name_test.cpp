@@ -29,8 +29,11 @@ TEST(PlayerName, EachBrokenRuleIsNamed) {
         {"A\tnn", NameProblem::ControlCharacter},
         {"A\u2028nn", NameProblem::ControlCharacter},
         {std::string("A\0n", 3), NameProblem::ControlCharacter},
-        {"\xe3\x81", NameProblem::NotUtf8},  // a kana cut short
-        {"\xc0\xaf", NameProblem::NotUtf8},  // an overlong '/'
+        {"\xe3\x81", NameProblem::NotUtf8},          // a kana cut short
+        {"\xc0\xaf", NameProblem::NotUtf8},          // an overlong '/'
+        {"\xe0\x80\xaf", NameProblem::NotUtf8},      // '/' again, in three bytes
+        {"\xf0\x82\x82\xac", NameProblem::NotUtf8},  // an overlong euro sign, in four
+        {"A\xf0\x9f\x90\xa7", NameProblem::None},    // a real four-byte character
     };
     for (const auto& c : cases) {
         EXPECT_EQ(check(c.name), c.problem) << "\"" << c.name << "\"";
