@@ -1,6 +1,5 @@
 #include "server/postgres_store.h"
 
-#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -50,6 +49,36 @@ const char* const kSchema =
 const char* const kBoardColumns =
     "SELECT b.player_id, p.name, b.time_tenths, b.run_id, r.submitted_ms"
     " FROM bests b JOIN players p ON p.id = b.player_id JOIN runs r ON r.id = b.run_id";
+
+// The player's best, its rank (counted as rank_of_best counts it), and up to $3 bests above
+// it and $4 from it down, in rank order; no rows when the player has no run on the stage.
+// The player's place is given to each side as scalar subqueries, not a join: as bounds the
+// planner starts the index walk there, where a join had it walk the board from one end.
+const char* const kNeighbours =
+    "WITH mine AS ("
+    "  SELECT time_tenths, run_id FROM bests WHERE stage = $1 AND player_id = $2),"
+    " placed AS ("
+    "  SELECT 1 + (SELECT COALESCE(SUM(players), 0) FROM time_counts c"
+    "        WHERE c.stage = $1 AND c.time_tenths < m.time_tenths)"
+    "     + (SELECT COUNT(*) FROM bests s"
+    "        WHERE s.stage = $1 AND s.time_tenths = m.time_tenths AND s.run_id < m.run_id)"
+    "     AS rank"
+    "  FROM mine m),"
+    " above AS ("
+    "  SELECT b.player_id, b.time_tenths, b.run_id, 1 AS is_above FROM bests b"
+    "  WHERE b.stage = $1 AND (b.time_tenths, b.run_id)"
+    "   < ((SELECT time_tenths FROM mine), (SELECT run_id FROM mine))"
+    "  ORDER BY b.time_tenths DESC, b.run_id DESC LIMIT $3),"
+    " below AS ("
+    "  SELECT b.player_id, b.time_tenths, b.run_id, 0 AS is_above FROM bests b"
+    "  WHERE b.stage = $1 AND (b.time_tenths, b.run_id)"
+    "   >= ((SELECT time_tenths FROM mine), (SELECT run_id FROM mine))"
+    "  ORDER BY b.time_tenths, b.run_id LIMIT $4)"
+    " SELECT e.player_id, p.name, e.time_tenths, e.run_id, r.submitted_ms,"
+    "  (SELECT rank FROM placed), e.is_above"
+    " FROM (SELECT * FROM above UNION ALL SELECT * FROM below) e"
+    " JOIN players p ON p.id = e.player_id JOIN runs r ON r.id = e.run_id"
+    " ORDER BY e.time_tenths, e.run_id";
 
 // Several servers may start on one empty database at once: the schema is made under a lock.
 constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(7252731)";
@@ -217,36 +246,22 @@ class PostgresStore : public Store {
     std::vector<BoardEntry> neighbours(int stage, std::int64_t player_id, int n,
                                        int& rank) override {
         Pool::Lease connection = pool_.lend();
-        // One snapshot for the rank and both sides of it.
-        Transaction transaction(*connection);
-        connection->run("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        // One statement is one snapshot and one round trip: the rank and both sides of it
+        // always agree, and a neighbours' read costs no more waits than a board page.
+        const Result result = connection->run(
+            kNeighbours, Parameters().integer(stage).integer(player_id).integer(n).integer(n + 1));
         std::vector<BoardEntry> entries;
-        const Best mine = best_of(*connection, stage, player_id);
-        rank = rank_of_best(*connection, stage, mine);
-        if (rank == 0) {
-            transaction.commit();
+        rank = 0;
+        if (result.rows() == 0) {
             return entries;
         }
-        const Result above = connection->run(
-            (std::string(kBoardColumns) +
-             " WHERE b.stage = $1 AND (b.time_tenths, b.run_id) < ($2, $3)"
-             " ORDER BY b.time_tenths DESC, b.run_id DESC LIMIT $4")
-                .c_str(),
-            Parameters().integer(stage).integer(mine.time_tenths).integer(mine.run_id).integer(n));
-        read_entries(above, rank - 1, -1, entries);
-        std::reverse(entries.begin(), entries.end());
-        const Result below =
-            connection->run((std::string(kBoardColumns) +
-                             " WHERE b.stage = $1 AND (b.time_tenths, b.run_id) >= ($2, $3)"
-                             " ORDER BY b.time_tenths, b.run_id LIMIT $4")
-                                .c_str(),
-                            Parameters()
-                                .integer(stage)
-                                .integer(mine.time_tenths)
-                                .integer(mine.run_id)
-                                .integer(n + 1));
-        read_entries(below, rank, +1, entries);
-        transaction.commit();
+        int above = 0;
+        for (int row = 0; row < result.rows(); ++row) {
+            above += result.integer(row, 6) != 0 ? 1 : 0;
+        }
+        const int mine = static_cast<int>(result.integer(0, 5));
+        read_entries(result, mine - above, +1, entries);
+        rank = mine;
         return entries;
     }
 

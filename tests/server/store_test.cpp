@@ -145,7 +145,14 @@ TEST_P(StoreTest, TheBoardRanksEachPlayersBestAndEqualTimesByWhichCameFirst) {
     EXPECT_EQ(around[2].name + std::to_string(around[2].rank), "Ann3");
     around = store->neighbours(1, bob, 5, rank);
     EXPECT_EQ(rank, 1);
-    EXPECT_EQ(around.size(), 3u);
+    ASSERT_EQ(around.size(), 3u);
+    EXPECT_EQ(around[0].name + std::to_string(around[0].rank), "Bob1");
+    EXPECT_EQ(around[2].name + std::to_string(around[2].rank), "Ann3");
+    around = store->neighbours(1, ann, 1, rank);  // the last: one above, none below
+    EXPECT_EQ(rank, 3);
+    ASSERT_EQ(around.size(), 2u);
+    EXPECT_EQ(around[0].name + std::to_string(around[0].rank), "Cid2");
+    EXPECT_EQ(around[1].name + std::to_string(around[1].rank), "Ann3");
     EXPECT_TRUE(store->neighbours(3, bob, 5, rank).empty());
     EXPECT_EQ(rank, 0);
 

@@ -78,6 +78,8 @@ bool seed_postgres(const std::string& connection_string, int players, std::strin
         " SELECT 1, time_tenths, COUNT(*) FROM bests WHERE stage = 1 GROUP BY time_tenths",
         "COMMIT",
         "VACUUM ANALYZE",
+        // The bulk write's pages go to disk now, not during the measured seconds.
+        "CHECKPOINT",
     };
     for (const char* sql : steps) {
         const char* values[] = {count.c_str()};

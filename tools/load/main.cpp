@@ -4,7 +4,14 @@
 // verified per CPU-second. Not part of ./test; README's figures come from it.
 //
 //   noruporan-load --server PATH --data-dir RUN_FOLDER [--database DB] [--connections N]
-//                  [--seconds S] [--seed-players N]
+//                  [--seconds S] [--seed-players N] [--rate ANSWERS_A_SECOND]
+//                  [--server-threads N]
+//
+// Without --rate each connection sends its next request as soon as the last is answered,
+// which keeps both cores busy and so measures the most the server can take. With --rate the
+// connections together send that many requests a second on a fixed schedule, and a request's
+// time counts from when it was due, not from when a slow answer let it go, so that the
+// percentiles are those of a board under that much load.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -44,6 +51,8 @@ struct LoadOptions {
     int connections = 16;
     double seconds = 10;
     int seed_players = 0;
+    double rate = 0;
+    int server_threads = 4;
 };
 
 double cpu_seconds() {
@@ -176,7 +185,7 @@ pid_t start_server(const LoadOptions& options, int& port) {
         dup2(pipe_ends[1], 2);
         close(pipe_ends[0]);
         close(pipe_ends[1]);
-        const std::string threads = "4";
+        const std::string threads = std::to_string(options.server_threads);
         execl(options.server.c_str(), options.server.c_str(), "--listen", "127.0.0.1:0",
               "--data-dir", options.data_dir.c_str(), "--database", options.database.c_str(),
               "--players-per-hour", "1000000", "--runs-per-minute", "1000000",
@@ -242,6 +251,10 @@ bool parse_options(int argc, char** argv, LoadOptions& options) {
             options.connections = std::max(1, std::atoi(value.c_str()));
         } else if (name == "--seconds") {
             options.seconds = std::max(1.0, std::atof(value.c_str()));
+        } else if (name == "--server-threads") {
+            options.server_threads = std::clamp(std::atoi(value.c_str()), 1, 64);
+        } else if (name == "--rate") {
+            options.rate = std::max(0.0, std::atof(value.c_str()));
         } else if (name == "--seed-players") {
             options.seed_players = std::max(0, std::atoi(value.c_str()));
         } else {
@@ -259,7 +272,7 @@ int main(int argc, char** argv) {
     if (!parse_options(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: noruporan-load --server PATH --data-dir RUN_FOLDER [--database DB] "
-                     "[--connections N] [--seconds S] [--seed-players N]\n");
+                     "[--connections N] [--seconds S] [--seed-players N] [--rate ANSWERS_A_SECOND] [--server-threads N]\n");
         return 2;
     }
     if (options.database.empty()) {
@@ -344,8 +357,18 @@ int main(int argc, char** argv) {
             Client client(port);
             Tally my_valid, my_forged, my_board, my_rank;
             const std::string auth = "Authorization: Bearer " + tokens[static_cast<std::size_t>(c)] + "\r\n";
+            // Each connection's share of the rate, the connections' schedules staggered.
+            const double interval = options.rate > 0 ? options.connections / options.rate : 0.0;
             for (int n = 0; Clock::now() < until; ++n) {
-                const Clock::time_point sent = Clock::now();
+                Clock::time_point sent = Clock::now();
+                if (interval > 0) {
+                    sent = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                         interval * (n + static_cast<double>(c) / options.connections)));
+                    if (sent >= until) {
+                        break;
+                    }
+                    std::this_thread::sleep_until(sent);
+                }
                 int status = 0;
                 Tally* tally = nullptr;
                 switch (n % 10) {
@@ -407,8 +430,9 @@ int main(int argc, char** argv) {
 
     const bool postgres = options.database.compare(0, 7, "sqlite:") != 0;
     const std::size_t answers = valid_runs.ms.size() + forged_runs.ms.size() + board_reads.ms.size() + rank_reads.ms.size();
-    std::printf("store %s, %d connections, %.1f s:\n", postgres ? "PostgreSQL" : "SQLite",
-                options.connections, elapsed);
+    std::printf("store %s, %d connections, %.1f s%s:\n", postgres ? "PostgreSQL" : "SQLite",
+                options.connections, elapsed,
+                options.rate > 0 ? (", " + std::to_string(static_cast<int>(options.rate)) + " requests a second due").c_str() : "");
     std::printf("  accepted runs: %.0f a second (%d accepted, %d refused as forged)\n",
                 valid_runs.by_status[201] / elapsed, valid_runs.by_status[201],
                 forged_runs.by_status[422] + forged_runs.by_status[409]);
