@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/platform_headless.h"
 #include "platform/platform_window.h"
+#include "platform/sdl/asset_prefetch.h"
 #include "platform_test_support.h"
 
 namespace platform_test {
@@ -111,6 +112,28 @@ TEST_F(AssetPrefetchTest, WhatLoadsIsTheSameWithAndWithoutReadingAhead) {
     const Loaded again = load_and_draw(names[0]);
     EXPECT_TRUE(again.ok);
     EXPECT_TRUE(again.screen == without[0].screen);
+}
+
+// The head start is real: each picture named is decoded on the second thread, not left for
+// the load to read as if nothing had been asked.
+TEST_F(AssetPrefetchTest, EveryPictureNamedIsReadAhead) {
+    const char* list[] = {names[0].c_str(), nullptr, names[1].c_str()};
+    PrefetchAssets(nullptr, 0, list, 3);
+    const struct {
+        const std::string& name;
+        int width;
+        bool opaque;
+    } expected[] = {{names[1], 4, false}, {names[0], 6, true}};
+    for (const auto& picture : expected) {
+        SCOPED_TRACE(picture.name);
+        asset_prefetch::Picture taken;
+        ASSERT_TRUE(asset_prefetch::take_picture(picture.name.c_str(), taken));
+        EXPECT_TRUE(taken.decoded);
+        EXPECT_EQ(taken.width, picture.width);
+        EXPECT_EQ(taken.opaque.empty(), !picture.opaque);
+    }
+    asset_prefetch::Picture again;
+    EXPECT_FALSE(asset_prefetch::take_picture(names[0].c_str(), again));
 }
 
 TEST_F(AssetPrefetchTest, WhatWasPreparedButNeverAskedForIsDroppedAtTheStop) {

@@ -218,11 +218,30 @@ TEST_F(ScreenDrawing, RecordsOnTheSelectPicture) {
     pass();
     EXPECT_EQ(plain_texts().back(), all_clear);
 
-    // A stage number outside 1..3 shows no best time.
-    game.menu.selected_stage = 0;
-    fake_platform::clear_calls();
-    draw_select_screen(game.assets, game.menu, game.records, AllClearLine::Off);
-    EXPECT_EQ(plain_texts().size(), 3u);
+    // Each stage shows its own best, the last one included; a number outside 1..3 none.
+    for (int i = 0; i < 3; ++i) {
+        game.records.best_minutes[i] = 0;
+        game.records.best_seconds[i] = 20 + i;
+        game.records.best_tenths[i] = i;
+    }
+    const struct {
+        int stage;
+        const char* best;
+    } stages[] = {{0, nullptr}, {1, "クリアタイム 0:20.0"}, {2, "クリアタイム 0:21.1"},
+                  {3, "クリアタイム 0:22.2"}, {4, nullptr}};
+    for (const auto& shown : stages) {
+        SCOPED_TRACE(shown.stage);
+        game.menu.selected_stage = shown.stage;
+        fake_platform::clear_calls();
+        draw_select_screen(game.assets, game.menu, game.records, AllClearLine::Off);
+        const std::vector<Text> texts = plain_texts();
+        if (shown.best == nullptr) {
+            EXPECT_EQ(texts.size(), 3u);
+        } else {
+            ASSERT_EQ(texts.size(), 4u);
+            EXPECT_EQ(texts[0], (Text{230, 80, shown.best}));
+        }
+    }
 }
 
 TEST_F(ScreenDrawing, SelectPictureIconsAndLabels) {
