@@ -317,6 +317,23 @@ TEST_F(RecordFile, ALinkToAMissingFileCreatesItsTargetAndALoopIsRefused) {
     EXPECT_EQ(names_in("."), (std::vector<std::string>{"loop", "savedata.dat", "synced"}));
 }
 
+// A link chain whose joined path is one byte longer than a path can be: the save is refused
+// and nothing is written, rather than the path cut short (or a byte written past its end).
+TEST_F(RecordFile, ALinkedPathOneByteTooLongIsRefused) {
+    ASSERT_EQ(mkdir("synced", 0755), 0);
+    ASSERT_EQ(symlink("synced/current", "savedata.dat"), 0);
+    // "./" over and over, the same folder a long way round: "synced/" and this make 4096.
+    std::string target = std::string(2 * 2039, '.') + "records.bin";
+    for (std::size_t at = 1; at < 2 * 2039; at += 2) {
+        target[at] = '/';
+    }
+    ASSERT_EQ(std::string("synced/").size() + target.size(), 4096u);
+    ASSERT_EQ(symlink(target.c_str(), "synced/current"), 0);
+    EXPECT_FALSE(save_records(RecordTable{}));
+    EXPECT_EQ(names_in("synced"), std::vector<std::string>{"current"});
+    EXPECT_EQ(names_in("."), (std::vector<std::string>{"savedata.dat", "synced"}));
+}
+
 TEST_F(RecordFile, SomethingOtherThanAFileInItsPlaceIsNeitherReadNorReplaced) {
     struct Case {
         const char* what;
