@@ -6,6 +6,7 @@
 
 #include "game/input.h"
 #include "scratch_folder.h"
+#include "script/scripted_passes.h"
 
 namespace {
 
@@ -63,6 +64,34 @@ TEST(Harness, EscapeEndsTheProgramAndNoMorePassesRun) {
     EXPECT_EQ(game.passes(), 3);
     game.run(10);
     EXPECT_EQ(game.passes(), 3);
+}
+
+// The one driver the benchmarks play scripts with: a limit stops it after that many passes,
+// the count it gives is the passes it ran, and the next call goes on where it stopped.
+TEST(Harness, ScriptPassesStopAtTheLimitAndCountWhatRan) {
+    Game game(test_support::make_scratch_folder("noruporan-test"));
+    const ParsedScript script = parse_script("3\n1 Z\n2\n");
+    ASSERT_EQ(script.error_line, 0) << script.error;
+    ScriptCursor cursor(script.steps);
+    PassHooks none;
+    PassEnd end;
+    const struct {
+        long long limit;
+        long long run;
+        bool done;
+        Scene scene;
+    } calls[] = {{2, 2, false, Scene::Title},
+                 {0, 0, false, Scene::Title},
+                 {1, 1, false, Scene::Title},
+                 {-1, 3, true, Scene::StageSelect}};
+    for (const auto& call : calls) {
+        SCOPED_TRACE(call.limit);
+        EXPECT_EQ(run_script_passes(game.state(), cursor, none, Presenting::Skip, end, call.limit),
+                  call.run);
+        EXPECT_EQ(cursor.done(), call.done);
+        EXPECT_FALSE(end.ended);
+        EXPECT_EQ(game.state().scene, call.scene);
+    }
 }
 
 TEST(Harness, SoundsAreLoggedPerPassByPath) {
