@@ -2,6 +2,7 @@
 // holds at the moment of the call, replacing any earlier file.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -82,6 +83,23 @@ TEST_F(ScreenshotTest, AnUnwritablePathIsIgnored) {
     PngFile file;
     std::string error;
     EXPECT_FALSE(read_png(folder + "/no/such/folder/shot.png", file, error));
+}
+
+// Started with its standard input closed, the game opens its screenshot as descriptor 0,
+// which is a file like any other.
+TEST_F(ScreenshotTest, AShotIsSavedThroughDescriptorZero) {
+    DrawImageAt(0, 0, green);
+    const std::string path = folder + "/zero.png";
+    const int kept_input = ::dup(0);
+    ASSERT_GE(kept_input, 0);
+    ::close(0);
+    SaveScreenPng(0, 0, 640, 480, path.c_str());
+    ::dup2(kept_input, 0);
+    ::close(kept_input);
+    PngFile file;
+    std::string error;
+    ASSERT_TRUE(read_png(path, file, error)) << error;
+    EXPECT_EQ(file.rgb, back_buffer());
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ TEST_F(FileReaders, EachThingInAFilesPlaceCountsForWhatItIs) {
     }
 }
 
-TEST_F(FileReaders, TheStageReaderKeepsEightFilesOpenAtOnceEachOnItsOwnLines) {
-    // The most the reader holds at once; each file is read a line at a time, in turns.
+// The most the stage reader holds at once, each file read a line at a time, in turns.
+void read_eight_files_in_turns() {
     constexpr int kFiles = 8;
     std::vector<int> handles;
     for (int n = 0; n < kFiles; ++n) {
@@ -79,6 +79,21 @@ TEST_F(FileReaders, TheStageReaderKeepsEightFilesOpenAtOnceEachOnItsOwnLines) {
     const int again = OpenReadFile("stage0.csv", 0);
     EXPECT_NE(again, 0);
     CloseReadFile(again);
+}
+
+TEST_F(FileReaders, TheStageReaderKeepsEightFilesOpenAtOnceEachOnItsOwnLines) {
+    read_eight_files_in_turns();
+}
+
+// Started with its standard input closed, the game's first file gets descriptor 0: a file
+// like any other, not a free slot for the next one to take.
+TEST_F(FileReaders, TheStageReaderTakesDescriptorZeroForAFileLikeAnyOther) {
+    const int kept_input = ::dup(0);
+    ASSERT_GE(kept_input, 0);
+    ::close(0);
+    read_eight_files_in_turns();
+    ::dup2(kept_input, 0);
+    ::close(kept_input);
 }
 
 }  // namespace
