@@ -4,6 +4,7 @@
 #include "platform/sdl/heap_warmup.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 
@@ -78,6 +79,23 @@ TEST(HeapWarmupTest, BlocksTakenAfterTheWarmingFaultNoPagesOnTheTakingThread) {
         GTEST_SKIP() << "writing 8 MB of fresh pages faulted " << fresh << " times";
     }
     EXPECT_LT(warmed, fresh / 20);
+}
+
+// The prefetch may start over (the game restarted in one process, a test doing it twice):
+// the pieces an earlier reserve took and nobody warmed are freed, not dropped on the floor.
+TEST(HeapWarmupTest, ReservingAgainFreesThePiecesNotYetWarmed) {
+    if (kOwnAllocator) {
+        GTEST_SKIP() << "the sanitizer's allocator keeps a heap of its own";
+    }
+    const std::size_t in_use_before = mallinfo2().uordblks;
+    for (int i = 0; i < 4; ++i) {
+        heap_warmup::reserve(8 << 20);
+    }
+    heap_warmup::give_back();
+    const std::size_t in_use_after = mallinfo2().uordblks;
+    // Four reserves of 8 MB: leaking the first three would leave 24 MB in use.
+    EXPECT_LT(in_use_after, in_use_before + (1 << 20))
+        << in_use_before << " bytes in use before, " << in_use_after << " after";
 }
 
 }  // namespace
