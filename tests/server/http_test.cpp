@@ -195,6 +195,42 @@ TEST_F(Http, AnIdleOrStalledConnectionIsDropped) {
     EXPECT_EQ(request(server.port(), "GET", "/healthz").status, 200);
 }
 
+// The blocked signals of a thread in /proc/PID/task/TID/status (or of this process).
+unsigned long long blocked_signals(const std::string& status_path) {
+    std::ifstream status(status_path);
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigBlk:", 0) == 0) {
+            return std::strtoull(line.c_str() + 7, nullptr, 16);
+        }
+    }
+    return ~0ULL;
+}
+
+// Every thread leaves SIGINT and SIGTERM to the main one, which waits for them and holds no
+// other signal back: any other signal an operator sends does what it does to any program.
+TEST_F(Http, EveryThreadLeavesTheStopSignalsToTheMainOneWhichHoldsNoOther) {
+    ServerProcess server(arguments());
+    ASSERT_EQ(request(server.port(), "GET", "/healthz").status, 200);
+    const unsigned long long stop_signals = (1ULL << (SIGINT - 1)) | (1ULL << (SIGTERM - 1));
+    const unsigned long long inherited = blocked_signals("/proc/self/status");
+    const std::string main_task = std::to_string(server.pid());
+    int threads = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + main_task + "/task")) {
+        SCOPED_TRACE(task.path().string());
+        const unsigned long long blocked = blocked_signals(task.path().string() + "/status");
+        if (task.path().filename() == main_task) {
+            // Waiting in sigwait, which lets the stop signals through for the wait.
+            EXPECT_EQ(blocked, inherited);
+        } else {
+            EXPECT_EQ(blocked & stop_signals, stop_signals);
+            ++threads;
+        }
+    }
+    EXPECT_GT(threads, 0);
+    EXPECT_EQ(server.stop(SIGTERM), 0);
+}
+
 TEST_F(Http, ATerminatedServerFinishesTheRequestUnderWay) {
     ServerProcess server(arguments());
     const std::string token = new_player(server.port(), "Ann");
