@@ -165,6 +165,17 @@ TEST_P(StoreTest, TheBoardRanksEachPlayersBestAndEqualTimesByWhichCameFirst) {
     EXPECT_EQ(top[0].run_id, placed.run_id);
     EXPECT_EQ(top[0].player_id, ann);
     EXPECT_EQ(top[0].submitted_ms, 1700000000000LL + 280);
+    // A player who betters their time is counted once, at the new time: the old time's
+    // count goes down, so the board's size and the ranks behind the old time stay right.
+    EXPECT_EQ(store->board_size(1), 3);
+    placed = run(cid, 1, 295);  // slower than Cid's own 290: nothing moves
+    EXPECT_EQ(store->rank_of(1, cid), 3);
+    placed = run(bob, 1, 285);
+    EXPECT_TRUE(placed.new_best);
+    EXPECT_EQ(store->board_size(1), 3);
+    EXPECT_EQ(store->rank_of(1, cid), 3);
+    EXPECT_EQ(store->neighbours(1, cid, 0, rank).size(), 1u);
+    EXPECT_EQ(rank, 3);
 }
 
 TEST_P(StoreTest, AReplayComesBackByteForByte) {
