@@ -256,12 +256,14 @@ TEST_P(StoreTest, ManyWritersAtOnceLeaveOneConsistentBoard) {
     for (int i = 0; i < kPlayers; ++i) {
         ids.push_back(player("p" + std::to_string(i)));
     }
-    std::unique_ptr<Store> second = GetParam() == Kind::Postgres ? open() : nullptr;
+    // A second store on the same database, as a second server (or a --reverify beside the
+    // server) has: its writers wait for the other's commits instead of failing.
+    std::unique_ptr<Store> second = open();
     std::atomic<int> failures{0};
     std::vector<std::thread> writers;
     for (int w = 0; w < 4; ++w) {
         writers.emplace_back([&, w] {
-            Store& target = (second && w % 2 == 1) ? *second : *store;
+            Store& target = w % 2 == 1 ? *second : *store;
             for (int i = w; i < kPlayers; i += 4) {
                 for (int r = 0; r < kRunsEach; ++r) {
                     NewRun one;
