@@ -32,6 +32,12 @@ bool seed_sqlite(const std::string& path, int players, std::string& error) {
         "INSERT INTO time_counts (stage, time_tenths, players)"
         " SELECT 1, time_tenths, COUNT(*) FROM bests WHERE stage = 1 GROUP BY time_tenths",
         "COMMIT",
+        // The bulk write moves from the log into the database, and onto the disk, now: not
+        // in the first measured commit's checkpoint, which would flush hundreds of megabytes
+        // while the load waits.
+        "PRAGMA synchronous=FULL",
+        "PRAGMA wal_checkpoint(TRUNCATE)",
+        "ANALYZE",
     };
     for (const char* sql : steps) {
         sqlite3_stmt* statement = nullptr;
