@@ -150,6 +150,24 @@ TEST_F(WindowModeTest, TheCommandLineWinsOverTheFile) {
     EXPECT_EQ(size_of(window), "1280x960");
 }
 
+// The scale asked for on the command line, the largest included; out of range it is ignored
+// and the window is the display's largest whole scale, as with nothing asked.
+TEST_F(WindowModeTest, AStartScaleFromOneToEightIsTakenAndAnyOtherIgnored) {
+    const struct {
+        int scale;
+        const char* size;
+    } cases[] = {{1, "640x480"}, {3, "1920x1440"}, {8, "5120x3840"}, {9, "640x480"},
+                 {-2, "640x480"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        SetStartWindowScale(c.scale);
+        SDL_Window* window = start();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(size_of(window), c.size);
+        PlatformStop();
+    }
+}
+
 TEST_F(WindowModeTest, F11AndAltEnterSwitchFullscreenAndTheChoiceIsRestored) {
     SetWindowSettingsFile(settings.c_str());
     SDL_Window* window = start();
