@@ -82,4 +82,31 @@ TEST(StateTrail, APartOutsideTheStatesPartsIsRefusedAsDamaged) {
     }
 }
 
+// A trail whose header is not this game's says why: made by a game whose state has other
+// fields (made again, then), or not a trail at all.
+TEST(StateTrail, AForeignHeaderIsNamedForWhatItIs) {
+    const std::string header = trail_header();
+    const std::size_t first_line = header.find('\n') + 1;
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"another list of parts", header.substr(0, first_line) + "# parts: hero_x hero_y\n",
+         "the list of parts differs from this game's state: the state's fields changed, so the "
+         "trail has to be made again"},
+        {"not a trail", "1 0123456789abcdef 0=0000abcd\n", "not a state trail"},
+        {"nothing", "", "not a state trail"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TrailPass> read;
+        std::string error;
+        EXPECT_FALSE(parse_trail(c.text, read, error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(read.empty());
+    }
+}
+
 }  // namespace
