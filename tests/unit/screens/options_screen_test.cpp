@@ -261,4 +261,26 @@ TEST_F(OptionsScreen, TheBackRowReturnsWithDecideLatched) {
     EXPECT_EQ(game.scene, Scene::StageSelect);
 }
 
+// Any of the pad's buttons can be an action's, the last one included; a number outside
+// them binds nothing.
+TEST(PadBindings, EveryButtonFromTheFirstToTheLastTakesItsAction) {
+    const struct {
+        int button;
+        bool jumps;
+    } cases[] = {{1, true}, {4, true}, {kPadButtons - 1, true}, {kPadButtons, true},
+                 {0, false}, {kPadButtons + 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        Options options;
+        options.pad_buttons[static_cast<int>(PadAction::Jump)] = c.button;
+        // Its own button alone, or every button at once for a number that names none.
+        int pressed = 0;
+        for (int button = 1; button <= kPadButtons; ++button) {
+            pressed |= button == c.button || !c.jumps ? 1 << (3 + button) : 0;
+        }
+        EXPECT_EQ((map_pad_bits(pressed, options) & PadBit::Button1) != 0, c.jumps);
+        EXPECT_EQ(map_pad_bits(0, options) & PadBit::Button1, 0);
+    }
+}
+
 }  // namespace
