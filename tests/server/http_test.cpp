@@ -220,8 +220,14 @@ TEST_F(Http, EveryThreadLeavesTheStopSignalsToTheMainOneWhichHoldsNoOther) {
         SCOPED_TRACE(task.path().string());
         const unsigned long long blocked = blocked_signals(task.path().string() + "/status");
         if (task.path().filename() == main_task) {
-            // Waiting in sigwait, which lets the stop signals through for the wait.
-            EXPECT_EQ(blocked, inherited);
+            // Waiting in sigwait, which lets the stop signals through for the wait: right
+            // after its "serving" line, so on a busy machine it may be a moment away.
+            unsigned long long waiting = blocked;
+            for (int look = 0; look < 100 && waiting != inherited; ++look) {
+                usleep(50 * 1000);
+                waiting = blocked_signals(task.path().string() + "/status");
+            }
+            EXPECT_EQ(waiting, inherited);
         } else {
             EXPECT_EQ(blocked & stop_signals, stop_signals);
             ++threads;
