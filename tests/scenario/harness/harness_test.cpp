@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "game/input.h"
 #include "scratch_folder.h"
 #include "script/scripted_passes.h"
@@ -91,6 +94,48 @@ TEST(Harness, ScriptPassesStopAtTheLimitAndCountWhatRan) {
         EXPECT_EQ(cursor.done(), call.done);
         EXPECT_FALSE(end.ended);
         EXPECT_EQ(game.state().scene, call.scene);
+    }
+}
+
+// The benchmarks' scripts are read whole from their files; a file that is missing or wrong
+// is refused with its path, and its line when the line is wrong.
+TEST(Harness, AScriptFileIsReadWholeOrRefusedWithItsPathAndLine) {
+    const std::string folder = test_support::make_scratch_folder("noruporan-test");
+    std::string long_script;
+    for (int i = 0; i < 2000; ++i) {
+        long_script += "1 Z\n";  // longer than one read
+    }
+    const struct {
+        const char* name;
+        const char* text;  // nullptr: no file
+        std::size_t steps;
+        const char* why;
+    } cases[] = {
+        {"good.txt", "3\n1 Z\n", 2, ""},
+        {"long.txt", long_script.c_str(), 2000, ""},
+        {"bad.txt", "3\nJUMP\n", 0, "bad.txt line 2: "},
+        {"missing.txt", nullptr, 0, "cannot read "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder + "/" + c.name;
+        if (c.text != nullptr) {
+            std::FILE* file = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            std::fputs(c.text, file);
+            std::fclose(file);
+        }
+        ParsedScript script;
+        std::string why;
+        EXPECT_EQ(read_script_file(path, script, why), c.steps > 0) << why;
+        if (c.steps > 0) {
+            EXPECT_EQ(script.steps.size(), c.steps);
+            EXPECT_EQ(why, "");
+        } else if (c.text == nullptr) {
+            EXPECT_EQ(why, c.why + path);
+        } else {
+            EXPECT_EQ(why.rfind(folder + "/" + c.why, 0), 0u) << why;
+        }
     }
 }
 
