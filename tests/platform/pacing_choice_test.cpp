@@ -76,6 +76,10 @@ TEST_P(PacingDecision, VsyncOnlyWhereItGivesSixtyPassesAndNoLongerProbeThanNeede
     EXPECT_EQ(choice.use_vsync, c.vsync);
     EXPECT_EQ(choice.probe_presents, display.presents);
     EXPECT_LE(display.presents, c.max_presents);
+    if (c.vsync && c.reported_hz == 0) {
+        // A measured rate is trusted only after the whole probe, never its first blanks.
+        EXPECT_EQ(display.presents, c.max_presents);
+    }
     if (c.reported_hz != 0 || !c.offered) {
         EXPECT_EQ(clock.time, start) << "a known mode costs no time at all";
     }
