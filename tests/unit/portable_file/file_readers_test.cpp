@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/common/regular_file.h"
+#include "platform/common/wav_check.h"
 #include "platform/platform.h"
 #include "scratch_folder.h"
 
@@ -86,14 +87,19 @@ TEST_F(FileReaders, TheStageReaderKeepsEightFilesOpenAtOnceEachOnItsOwnLines) {
 }
 
 // Started with its standard input closed, the game's first file gets descriptor 0: a file
-// like any other, not a free slot for the next one to take.
-TEST_F(FileReaders, TheStageReaderTakesDescriptorZeroForAFileLikeAnyOther) {
+// like any other, not a free slot for the next one to take, nor a failed open.
+TEST_F(FileReaders, DescriptorZeroIsAFileLikeAnyOther) {
+    std::ofstream("sound.wav", std::ios::binary) << "RIFF and the rest";
     const int kept_input = ::dup(0);
     ASSERT_GE(kept_input, 0);
     ::close(0);
     read_eight_files_in_turns();
+    std::vector<std::uint8_t> sound;
+    const bool sound_read = wav_check::read_whole_file("sound.wav", 1024, sound);
     ::dup2(kept_input, 0);
     ::close(kept_input);
+    EXPECT_TRUE(sound_read);
+    EXPECT_EQ(std::string(sound.begin(), sound.end()), "RIFF and the rest");
 }
 
 }  // namespace
