@@ -31,11 +31,6 @@ OpenFailure why_not_readable(const char* path);
 // pipe, not a regular file", ...
 const char* describe_open_failure(OpenFailure why);
 
-// Missing or a broken link: nothing to read, which for most files means the defaults.
-inline bool is_absent(OpenFailure why) {
-    return why == OpenFailure::Missing || why == OpenFailure::BrokenLink;
-}
-
 // Why a file of this mode (st_mode) cannot be read as a file; OpenFailure::None for a
 // regular file.
 OpenFailure failure_of_file_mode(unsigned mode);
