@@ -158,6 +158,22 @@ TEST(PresentSchedule, NeitherTheLoadingNorASlowFirstPresentIsCaughtUp) {
     }
 }
 
+// Vsync given up just after a hold: the limiter's count, started at that moment, rules, and
+// the next present waits for its pass instead of going at once.
+TEST(PresentSchedule, ARestartAfterAFreshStartCountsFromTheRestart) {
+    const std::uint64_t frequency = 6000000;  // 100000 ticks per pass
+    FakeClock clock(frequency, 1, 0);
+    PresentSchedule schedule;
+    schedule.start_afresh();
+    const std::uint64_t restarted = clock.time + 5000;
+    clock.time = restarted;
+    schedule.restart(restarted);
+    schedule.before_present(clock);
+    const std::uint64_t shown = clock.now();  // the fake clock ticks on at each reading
+    EXPECT_GE(shown, restarted + 100000);
+    EXPECT_LE(shown, restarted + 100010);
+}
+
 TEST(FrameLimiter, DeadlinesAreExactFractionsOfTheFrequency) {
     FrameLimiter limiter;
     limiter.restart(500);
