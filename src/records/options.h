@@ -48,9 +48,6 @@ struct Options {
 };
 
 bool operator==(const Options& a, const Options& b);
-inline bool operator!=(const Options& a, const Options& b) {
-    return !(a == b);
-}
 
 // The name of the file, in the folder the records are kept in.
 constexpr const char* kOptionsFile = "settings.ini";
