@@ -120,4 +120,23 @@ TEST(SettingsFileKeeper, AFileThatIsNotOursIsNeverReplacedAndNothingIsTakenBefor
     EXPECT_FALSE(hand_section(keeper, std::string(SettingsFileKeeper::kLargestFile + 1, 'y')));
 }
 
+// The largest file the game writes is still its own: its section is replaced and the
+// window's rows above it kept, to the byte.
+TEST(SettingsFileKeeper, AFileOfExactlyTheLargestSizeIsOurs) {
+    test_support::ScratchFolder folder("keeper");
+    const std::string path = folder.path() + "/settings.ini";
+    const std::string section = "[options]\nmusic = 5\n";
+    std::string rows = "fullscreen = 0\n# ";
+    rows += std::string(SettingsFileKeeper::kLargestFile - rows.size() - 2 - section.size(), 'x');
+    rows += "\n\n";  // the blank line the keeper writes before the section
+    ASSERT_EQ(rows.size() + section.size(), SettingsFileKeeper::kLargestFile);
+    write_file(path, rows + section);
+    SettingsFileKeeper keeper;
+    ASSERT_TRUE(keeper.start(path.c_str()));
+    EXPECT_TRUE(hand_section(keeper, "[options]\nmusic = 1\n"));
+    keeper.wait_until_idle();
+    EXPECT_FALSE(keeper.take_failure());
+    EXPECT_EQ(read_file(path), rows + "[options]\nmusic = 1\n");
+}
+
 }  // namespace
