@@ -24,7 +24,7 @@ gtest_discover_tests(test_server_api WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DI
 add_executable(test_server_http server/http_test.cpp server/server_process.cpp
   ${CMAKE_SOURCE_DIR}/tools/load/replay_variants.cpp)
 target_link_libraries(test_server_http PRIVATE noruporan_server_lib noruporan_test_scratch
-  GTest::gtest_main)
+  PkgConfig::SQLITE3 GTest::gtest_main)
 target_include_directories(test_server_http PRIVATE server ${CMAKE_SOURCE_DIR}/tools/load)
 target_compile_definitions(test_server_http PRIVATE RUN_FOLDER="${RUN_DIR}"
   REPLAY_FOLDER="${CMAKE_CURRENT_SOURCE_DIR}/replays"

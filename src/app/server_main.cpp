@@ -1,14 +1,15 @@
 // noruporan-server: the board that plays every submitted replay again before it ranks it.
+#include <pthread.h>
+
 #include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <memory>
-#include <pthread.h>
 #include <string>
 #include <vector>
 
-#include "platform/common/data_folder.h"
 #include "launch/file_locations.h"
+#include "platform/common/data_folder.h"
 #include "server/board_api.h"
 #include "server/http_server.h"
 #include "server/reverify.h"
@@ -80,7 +81,9 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<Store> store;
     try {
-        store = open_store(command.database, command.threads);
+        // A connection for each polling thread and each worker, so that a read never waits
+        // for a connection behind a commit.
+        store = open_store(command.database, 2 * command.threads);
     } catch (const StoreError& error) {
         std::fprintf(stderr, "noruporan-server: %s\n", error.what());
         return 1;
@@ -129,11 +132,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     const bool ipv6 = command.listen_address.find(':') != std::string::npos;
-    std::fprintf(stderr, "noruporan-server: serving http://%s%s%s:%d/ (database %s, stages from %s)\n",
-                 ipv6 ? "[" : "", command.listen_address.c_str(), ipv6 ? "]" : "", server.port(),
-                 command.database.compare(0, 7, "sqlite:") == 0 ? command.database.c_str()
-                                                                 : "postgresql",
-                 data_folder.c_str());
+    std::fprintf(
+        stderr, "noruporan-server: serving http://%s%s%s:%d/ (database %s, stages from %s)\n",
+        ipv6 ? "[" : "", command.listen_address.c_str(), ipv6 ? "]" : "", server.port(),
+        command.database.compare(0, 7, "sqlite:") == 0 ? command.database.c_str() : "postgresql",
+        data_folder.c_str());
     std::fflush(stderr);
 
     const int signal_number = wait_for_stop_signal(stop_signals);

@@ -25,6 +25,9 @@ struct RequestState {
     std::vector<unsigned char> body;
     bool answered = false;
     int status = 0;
+    // A write handed to the workers: its answer, set before the connection is resumed.
+    bool handed_over = false;
+    ApiAnswer worked_answer;
 };
 
 MHD_Result send_answer(MHD_Connection* connection, RequestState& state, const ApiAnswer& answer) {
@@ -82,8 +85,8 @@ MHD_Result send_site_file(MHD_Connection* connection, RequestState& state, SiteA
 }
 
 ApiAnswer too_large(std::size_t largest) {
-    return error_answer(413, "the body is larger than this call takes (" +
-                                 std::to_string(largest) + " bytes at most)");
+    return error_answer(413, "the body is larger than this call takes (" + std::to_string(largest) +
+                                 " bytes at most)");
 }
 
 // A Content-Length header over the cap, so that the body is refused before it is read.
@@ -124,7 +127,9 @@ std::string client_address(MHD_Connection* connection) {
     return text;
 }
 
-ApiAnswer answer_request(HttpServer& server, MHD_Connection* connection, RequestState& state) {
+// What the API needs of a request, read off the connection on its polling thread: a
+// suspended connection is not touched from another thread.
+ApiRequest read_request(HttpServer& server, MHD_Connection* connection, RequestState& state) {
     ApiRequest request;
     request.method = state.method;
     request.path = state.path;
@@ -136,22 +141,31 @@ ApiAnswer answer_request(HttpServer& server, MHD_Connection* connection, Request
     if (server.behind_proxy() && (request.address == "127.0.0.1" || request.address == "::1")) {
         const char* real = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "X-Real-IP");
         in6_addr parsed{};
-        if (real != nullptr && (inet_pton(AF_INET, real, &parsed) == 1 ||
-                                inet_pton(AF_INET6, real, &parsed) == 1)) {
+        if (real != nullptr &&
+            (inet_pton(AF_INET, real, &parsed) == 1 || inet_pton(AF_INET6, real, &parsed) == 1)) {
             request.address = real;
         }
     }
     request.body = std::move(state.body);
+    return request;
+}
+
+ApiAnswer answer_request(HttpServer& server, const ApiRequest& request) {
     try {
         return server.api().handle(request);
     } catch (const StoreError& error) {
         std::fprintf(server.log(), "noruporan-server: database: %s\n", error.what());
         return error_answer(503, "the board's database is not available; try again later");
     } catch (const std::exception& error) {
-        std::fprintf(server.log(), "noruporan-server: %s %s: %s\n", state.method.c_str(),
-                     loggable(state.path).c_str(), error.what());
+        std::fprintf(server.log(), "noruporan-server: %s %s: %s\n", request.method.c_str(),
+                     loggable(request.path).c_str(), error.what());
         return error_answer(500, "the server could not answer this request");
     }
+}
+
+// Every POST writes (a player, a run), and a write commits to the disk.
+bool is_write(const RequestState& state) {
+    return state.method == "POST";
 }
 
 MHD_Result on_request(void* context, MHD_Connection* connection, const char* url,
@@ -187,10 +201,25 @@ MHD_Result on_request(void* context, MHD_Connection* connection, const char* url
     if (state->answered) {
         return MHD_YES;
     }
+    if (state->handed_over) {
+        // Resumed: the worker's answer is ready.
+        return send_answer(connection, *state, state->worked_answer);
+    }
     if (server.site() != nullptr && !is_board_path(state->path)) {
         return send_site_file(connection, *state, server.site()->find(state->method, state->path));
     }
-    return send_answer(connection, *state, answer_request(server, connection, *state));
+    ApiRequest request = read_request(server, connection, *state);
+    if (!is_write(*state)) {
+        return send_answer(connection, *state, answer_request(server, request));
+    }
+    state->handed_over = true;
+    MHD_suspend_connection(connection);
+    server.workers().post([&server, connection, state, request = std::move(request)] {
+        state->worked_answer = answer_request(server, request);
+        // Neither the state nor the connection is ours once resumed.
+        MHD_resume_connection(connection);
+    });
+    return MHD_YES;
 }
 
 void on_completed(void* context, MHD_Connection*, void** request_context,
@@ -227,10 +256,12 @@ std::string loggable(const std::string& text) {
 
 HttpServer::HttpServer(BoardApi& api, const HttpSettings& settings, std::FILE* log,
                        const SiteFiles* site)
-    : api_(api), settings_(settings), log_(log), site_(site) {}
+    : api_(api), settings_(settings), log_(log), site_(site), workers_(settings.threads) {}
 
 HttpServer::~HttpServer() {
     if (daemon_ != nullptr) {
+        // A suspended connection must be resumed before the daemon stops.
+        workers_.finish();
         MHD_stop_daemon(daemon_);
     }
 }
@@ -239,7 +270,8 @@ bool HttpServer::start(std::string& error) {
     sockaddr_in ipv4{};
     sockaddr_in6 ipv6{};
     const sockaddr* address = nullptr;
-    unsigned int flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC;
+    unsigned int flags =
+        MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC | MHD_ALLOW_SUSPEND_RESUME;
     if (inet_pton(AF_INET, settings_.address.c_str(), &ipv4.sin_addr) == 1) {
         ipv4.sin_family = AF_INET;
         ipv4.sin_port = htons(static_cast<std::uint16_t>(settings_.port));
@@ -254,17 +286,14 @@ bool HttpServer::start(std::string& error) {
         return false;
     }
     daemon_ = MHD_start_daemon(
-        flags, 0, nullptr, nullptr, &on_request, this,
-        MHD_OPTION_SOCK_ADDR, address,
+        flags, 0, nullptr, nullptr, &on_request, this, MHD_OPTION_SOCK_ADDR, address,
         MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned int>(settings_.threads),
         MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned int>(settings_.connection_limit),
         MHD_OPTION_PER_IP_CONNECTION_LIMIT,
-        static_cast<unsigned int>(settings_.connections_per_address),
-        MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned int>(settings_.idle_seconds),
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
-        MHD_OPTION_NOTIFY_COMPLETED, &on_completed, this,
-        MHD_OPTION_LISTENING_ADDRESS_REUSE, 1U,
-        MHD_OPTION_END);
+        static_cast<unsigned int>(settings_.connections_per_address), MHD_OPTION_CONNECTION_TIMEOUT,
+        static_cast<unsigned int>(settings_.idle_seconds), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+        kConnectionMemory, MHD_OPTION_NOTIFY_COMPLETED, &on_completed, this,
+        MHD_OPTION_LISTENING_ADDRESS_REUSE, 1U, MHD_OPTION_END);
     if (daemon_ == nullptr) {
         error = "cannot listen on " + settings_.address + ":" + std::to_string(settings_.port) +
                 " (in use, or not an address of this machine)";
@@ -289,6 +318,9 @@ void HttpServer::stop(int grace_seconds) {
     while (under_way_.load() > 0 && Clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    // The writes still queued are answered (each holds a suspended connection, which must
+    // be resumed before the daemon stops); their clients may still be listening.
+    workers_.finish();
     MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
 }

@@ -1,6 +1,7 @@
-// The board over HTTP with libmicrohttpd: a pool of request threads, bodies capped per call
-// before they are read, per-address connection limits, idle connections dropped, and one
-// log line per request. Stopping finishes the requests under way.
+// The board over HTTP with libmicrohttpd: polling threads that answer reads, workers that
+// answer writes, bodies capped per call before they are read, per-address connection limits,
+// idle connections dropped, and one log line per request. Stopping finishes the requests under
+// way.
 #pragma once
 
 #include <atomic>
@@ -8,14 +9,15 @@
 #include <string>
 
 #include "server/board_api.h"
+#include "server/request_workers.h"
 #include "server/site_files.h"
 
 struct MHD_Daemon;
 
 struct HttpSettings {
     std::string address = "127.0.0.1";  // IPv4, or IPv6 without brackets
-    int port = 8090;                     // 0: any free port
-    int threads = 4;
+    int port = 8090;                    // 0: any free port
+    int threads = 4;                    // polling threads for reads, and as many workers for writes
     int connection_limit = 512;
     int connections_per_address = 32;
     int idle_seconds = 15;
@@ -46,6 +48,7 @@ class HttpServer {
     const SiteFiles* site() const { return site_; }
     std::FILE* log() { return log_; }
     std::atomic<int>& requests_under_way() { return under_way_; }
+    RequestWorkers& workers() { return workers_; }
     bool behind_proxy() const { return settings_.behind_proxy; }
 
   private:
@@ -56,6 +59,7 @@ class HttpServer {
     MHD_Daemon* daemon_ = nullptr;
     int port_ = 0;
     std::atomic<int> under_way_{0};
+    RequestWorkers workers_;
 };
 
 // Path text made safe for a log line: bytes outside printable ASCII as \xNN.

@@ -80,7 +80,7 @@ const ServerOption kOptions[] = {
          command.runs_per_minute = number;
          return error;
      }},
-    {"--threads", "N", "request threads, and database connections (4)",
+    {"--threads", "N", "threads for reads, and as many for writes (4)",
      [](ServerCommandLine& command, const std::string& value) {
          return whole_number("--threads", value, 1, 64, command.threads);
      }},

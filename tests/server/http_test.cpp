@@ -4,19 +4,20 @@
 // servers on one PostgreSQL database, and the browser page's files served with --site.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <filesystem>
 #include <set>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 
 #include "platform/common/data_folder.h"
@@ -29,8 +30,8 @@
 using nlohmann::json;
 using server_test::Connection;
 using server_test::HttpAnswer;
-using server_test::ServerProcess;
 using server_test::request;
+using server_test::ServerProcess;
 
 namespace {
 
@@ -86,8 +87,9 @@ TEST_F(Http, APlayerAndARunMadeAsAUserWouldShowOnTheBoardAndInTheLog) {
 
     EXPECT_EQ(server.stop(SIGINT), 0);
     const std::string log = server.log();
-    for (const char* line : {"POST /api/v1/players 201 ", "POST /api/v1/runs 201 ",
-                             "GET /api/v1/boards/1 200 ", "GET / 200 ", "GET /api/v1/boards/1 400 "}) {
+    for (const char* line :
+         {"POST /api/v1/players 201 ", "POST /api/v1/runs 201 ", "GET /api/v1/boards/1 200 ",
+          "GET / 200 ", "GET /api/v1/boards/1 400 "}) {
         EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
     }
     EXPECT_NE(log.find("stopped"), std::string::npos) << log;
@@ -137,7 +139,8 @@ TEST_F(Http, ABodyOverTheCapIsRefusedBeforeItIsSent) {
     {
         // A player's name in a body far larger than any name.
         Connection connection(server.port());
-        connection.send("POST /api/v1/players HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n");
+        connection.send(
+            "POST /api/v1/players HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n");
         EXPECT_EQ(connection.read_answer(5000).status, 413);
     }
     {
@@ -162,8 +165,10 @@ TEST_F(Http, ABodyOverTheCapIsRefusedBeforeItIsSent) {
 TEST_F(Http, TooManyRunsAreAnsweredWithRetryAfter) {
     ServerProcess server(arguments({"--runs-per-minute", "1"}));
     const std::string token = new_player(server.port(), "Ann");
-    EXPECT_EQ(request(server.port(), "POST", "/api/v1/runs", shipped("stage1.replay"), bearer(token)).status,
-              201);
+    EXPECT_EQ(
+        request(server.port(), "POST", "/api/v1/runs", shipped("stage1.replay"), bearer(token))
+            .status,
+        201);
     HttpAnswer answer =
         request(server.port(), "POST", "/api/v1/runs", shipped("stage2.replay"), bearer(token));
     EXPECT_EQ(answer.status, 429);
@@ -255,15 +260,44 @@ TEST_F(Http, ATerminatedServerFinishesTheRequestUnderWay) {
     EXPECT_NE(server.log().find("SIGTERM: finishing the requests under way"), std::string::npos);
 }
 
+// One polling thread: a run whose commit waits (here on a write lock another program holds)
+// must not hold up the board reads that share the thread.
+TEST_F(Http, ABoardReadIsAnsweredWhileARunsCommitWaits) {
+    ServerProcess server(arguments({"--threads", "1"}));
+    const std::string token = new_player(server.port(), "Ann");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((folder.path() + "/board.sqlite").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const std::string replay = shipped("stage1.replay");
+    Connection submission(server.port());
+    submission.send("POST /api/v1/runs HTTP/1.1\r\nHost: x\r\n" + bearer(token) +
+                    "Content-Length: " + std::to_string(replay.size()) + "\r\n\r\n" + replay);
+    usleep(300 * 1000);  // verified, and waiting for the lock
+    const HttpAnswer board = request(server.port(), "GET", "/api/v1/boards/1");
+    EXPECT_EQ(board.status, 200) << board.body;
+    EXPECT_EQ(json::parse(board.body, nullptr, false).value("players", -1), 0) << board.body;
+
+    // Let go while the run still waits (the server waits five seconds for a lock): it is kept.
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    const HttpAnswer kept = submission.read_answer(10000);
+    EXPECT_EQ(kept.status, 201) << kept.body;
+    EXPECT_EQ(json::parse(request(server.port(), "GET", "/api/v1/boards/1").body, nullptr, false)
+                  .value("players", -1),
+              1);
+    EXPECT_EQ(server.stop(SIGTERM), 0);
+}
+
 TEST_F(Http, ARunAnswered201SurvivesSigkill) {
     std::set<int> stages_answered;
     {
         ServerProcess server(arguments());
         const std::string token = new_player(server.port(), "Ann");
         for (int stage = 1; stage <= 3; ++stage) {
-            const HttpAnswer answer = request(server.port(), "POST", "/api/v1/runs",
-                                              shipped("stage" + std::to_string(stage) + ".replay"),
-                                              bearer(token));
+            const HttpAnswer answer =
+                request(server.port(), "POST", "/api/v1/runs",
+                        shipped("stage" + std::to_string(stage) + ".replay"), bearer(token));
             if (answer.status == 201) {
                 stages_answered.insert(stage);
             }
@@ -349,7 +383,8 @@ TEST_F(Http, ASigkillAmidAStreamOfRunsLosesNoAnsweredRunAndHalvesNone) {
                 const HttpAnswer replay = request(
                     again.port(), "GET", "/api/v1/runs/" + std::to_string(one.run_id) + "/replay");
                 EXPECT_EQ(replay.status, 200) << one.run_id;
-                EXPECT_TRUE(replay.body == one.replay) << "run " << one.run_id << " reads back whole";
+                EXPECT_TRUE(replay.body == one.replay)
+                    << "run " << one.run_id << " reads back whole";
             } else {
                 EXPECT_EQ(one.status, 0) << "nothing but 201 or no answer: " << one.status;
                 ++cut_off;
@@ -385,7 +420,7 @@ TEST(HttpPostgres, TwoServersOnOneDatabaseKeepOneConsistentBoard) {
     const std::string base = shipped("stage1.replay");
     const std::vector<unsigned char> base_bytes(base.begin(), base.end());
 
-    const std::vector<std::string> shared = {"--data-dir", RUN_FOLDER, "--database",
+    const std::vector<std::string> shared = {"--data-dir",  RUN_FOLDER,           "--database",
                                              "postgresql:", "--players-per-hour", "1000"};
     ServerProcess first(shared);
     ServerProcess second(shared);
@@ -395,7 +430,8 @@ TEST(HttpPostgres, TwoServersOnOneDatabaseKeepOneConsistentBoard) {
     constexpr int kRunsEach = 4;
     std::vector<std::string> tokens;
     for (int p = 0; p < kPlayers; ++p) {
-        tokens.push_back(new_player(p % 2 == 0 ? first.port() : second.port(), "p" + std::to_string(p)));
+        tokens.push_back(
+            new_player(p % 2 == 0 ? first.port() : second.port(), "p" + std::to_string(p)));
     }
     std::atomic<int> accepted{0};
     std::vector<std::thread> senders;
@@ -419,7 +455,8 @@ TEST(HttpPostgres, TwoServersOnOneDatabaseKeepOneConsistentBoard) {
     }
     EXPECT_EQ(accepted.load(), kPlayers * kRunsEach);
     for (ServerProcess* server : {&first, &second}) {
-        const json board = json::parse(request(server->port(), "GET", "/api/v1/boards/1?limit=100").body);
+        const json board =
+            json::parse(request(server->port(), "GET", "/api/v1/boards/1?limit=100").body);
         EXPECT_EQ(board["players"], kPlayers);
         std::set<std::string> names;
         int rank = 0;
@@ -503,8 +540,8 @@ TEST_F(Site, ThePagesFilesAreServedWithTheirTypesBesideTheBoard) {
     }
     // The board's own paths stay the board's, and its runs link to the page playing them.
     const std::string token = new_player(server.port(), "Ann");
-    const HttpAnswer run = request(server.port(), "POST", "/api/v1/runs", shipped("stage1.replay"),
-                                   bearer(token));
+    const HttpAnswer run =
+        request(server.port(), "POST", "/api/v1/runs", shipped("stage1.replay"), bearer(token));
     ASSERT_EQ(run.status, 201) << run.body;
     const std::string id = std::to_string(json::parse(run.body)["run"].get<long long>());
     HttpAnswer board = request(server.port(), "GET", "/");
@@ -537,14 +574,14 @@ TEST_F(Site, NoSpellingOfAPathLeadsOutOfTheFolder) {
         {"/..\\secret.txt", 404},
         {"/%5c..%5csecret.txt", 404},
         {"/./index.html", 404},
-        {"/out.txt", 404},         // a link out of the folder
-        {"/away/secret.txt", 404}, // a folder link out of it
-        {"/inner.html", 404},      // no link is followed, even one that stays inside
+        {"/out.txt", 404},          // a link out of the folder
+        {"/away/secret.txt", 404},  // a folder link out of it
+        {"/inner.html", 404},       // no link is followed, even one that stays inside
         {"/.hidden.txt", 404},
-        {"/notes.md", 404},        // not a kind the page has
+        {"/notes.md", 404},  // not a kind the page has
         {"/sub", 404},
         {"/sub/", 404},
-        {"/pipe.txt", 404},        // answered at once, never waiting on the pipe
+        {"/pipe.txt", 404},  // answered at once, never waiting on the pipe
         {"/big.data", 403},
     };
     for (const auto& c : cases) {
@@ -612,9 +649,9 @@ TEST(ServerCommandLine, EveryOptionFromTheTableAndNothingElse) {
     EXPECT_EQ(six.listen_address, "::1");
     EXPECT_EQ(six.listen_port, 9000);
     const std::string help = server_help_text();
-    for (const char* option : {"--listen ADDR:PORT", "--database DB", "--data-dir DIR",
-                               "--reverify", "--runs-per-minute N", "--idle-seconds N",
-                               "--site DIR"}) {
+    for (const char* option :
+         {"--listen ADDR:PORT", "--database DB", "--data-dir DIR", "--reverify",
+          "--runs-per-minute N", "--idle-seconds N", "--site DIR"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }
