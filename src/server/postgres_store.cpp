@@ -44,13 +44,71 @@ const char* const kSchema =
     " stage INTEGER NOT NULL,"
     " time_tenths INTEGER NOT NULL,"
     " players BIGINT NOT NULL,"
-    " PRIMARY KEY (stage, time_tenths));";
+    " PRIMARY KEY (stage, time_tenths));"
+    // A best's rank: the players at faster times, then the earlier runs of the same time. The
+    // one place it is counted, for a kept run and for a player's neighbours alike.
+    // PL/pgSQL, not SQL: a connection plans its queries once, where a SQL function's body
+    // is parsed and planned again on every call.
+    "CREATE OR REPLACE FUNCTION board_rank(p_stage INTEGER, p_time INTEGER, p_run BIGINT)"
+    " RETURNS BIGINT LANGUAGE plpgsql STABLE AS $$"
+    " BEGIN"
+    "  RETURN 1 + (SELECT COALESCE(SUM(players), 0) FROM time_counts"
+    "              WHERE stage = p_stage AND time_tenths < p_time)::BIGINT"
+    "           + (SELECT COUNT(*) FROM bests"
+    "              WHERE stage = p_stage AND time_tenths = p_time AND run_id < p_run);"
+    " END $$;"
+    // Keeps a verified run and, when it is faster, the player's best and the time counts, and
+    // ranks the player's best: the whole placing in one statement, so one round trip and the
+    // statement's own transaction, committed when it returns. A replay already kept is kept
+    // no second time: the run's id is then NULL.
+    "CREATE OR REPLACE FUNCTION place_run(p_player BIGINT, p_stage INTEGER, p_time INTEGER,"
+    "  p_passes INTEGER, p_stage_hash TEXT, p_rules INTEGER, p_replay BYTEA,"
+    "  p_submitted BIGINT, p_replay_hash TEXT, OUT o_run_id BIGINT, OUT o_new_best BOOLEAN,"
+    "  OUT o_best_tenths INTEGER, OUT o_rank BIGINT) LANGUAGE plpgsql AS $$"
+    " DECLARE"
+    "  old_time INTEGER;"
+    "  old_run BIGINT;"
+    "  best_run BIGINT;"
+    " BEGIN"
+    "  o_new_best := false;"
+    "  INSERT INTO runs (player_id, stage, time_tenths, passes, stage_hash, rules_version,"
+    "   replay, submitted_ms, replay_hash) VALUES (p_player, p_stage, p_time, p_passes,"
+    "   p_stage_hash, p_rules, p_replay, p_submitted, p_replay_hash)"
+    "   ON CONFLICT (replay_hash) DO NOTHING RETURNING id INTO o_run_id;"
+    "  IF o_run_id IS NULL THEN RETURN; END IF;"
+    // One player's runs are placed one at a time, whichever server takes them: their row
+    // is locked until the commit.
+    "  PERFORM 1 FROM players WHERE id = p_player FOR UPDATE;"
+    "  SELECT time_tenths, run_id INTO old_time, old_run FROM bests"
+    "   WHERE stage = p_stage AND player_id = p_player;"
+    // Only a strictly faster run replaces a best: an equal time keeps the earlier.
+    "  IF old_time IS NULL OR p_time < old_time THEN"
+    "   INSERT INTO bests (stage, player_id, time_tenths, run_id)"
+    "    VALUES (p_stage, p_player, p_time, o_run_id) ON CONFLICT (stage, player_id) DO UPDATE"
+    "    SET time_tenths = excluded.time_tenths, run_id = excluded.run_id;"
+    // The faster time's count first: every writer takes the count rows in time order, so
+    // that two of them never wait on each other.
+    "   INSERT INTO time_counts (stage, time_tenths, players) VALUES (p_stage, p_time, 1)"
+    "    ON CONFLICT (stage, time_tenths) DO UPDATE SET players = time_counts.players + 1;"
+    "   IF old_time IS NOT NULL THEN"
+    "    UPDATE time_counts SET players = players - 1"
+    "     WHERE stage = p_stage AND time_tenths = old_time;"
+    "   END IF;"
+    "   o_new_best := true;"
+    "   o_best_tenths := p_time;"
+    "   best_run := o_run_id;"
+    "  ELSE"
+    "   o_best_tenths := old_time;"
+    "   best_run := old_run;"
+    "  END IF;"
+    "  o_rank := board_rank(p_stage, o_best_tenths, best_run);"
+    " END $$;";
 
 const char* const kBoardColumns =
     "SELECT b.player_id, p.name, b.time_tenths, b.run_id, r.submitted_ms"
     " FROM bests b JOIN players p ON p.id = b.player_id JOIN runs r ON r.id = b.run_id";
 
-// The player's best, its rank (counted as rank_of_best counts it), and up to $3 bests above
+// The player's best, its rank, and up to $3 bests above
 // it and $4 from it down, in rank order; no rows when the player has no run on the stage.
 // The player's place is given to each side as scalar subqueries, not a join: as bounds the
 // planner starts the index walk there, where a join had it walk the board from one end.
@@ -58,12 +116,7 @@ const char* const kNeighbours =
     "WITH mine AS ("
     "  SELECT time_tenths, run_id FROM bests WHERE stage = $1 AND player_id = $2),"
     " placed AS ("
-    "  SELECT 1 + (SELECT COALESCE(SUM(players), 0) FROM time_counts c"
-    "        WHERE c.stage = $1 AND c.time_tenths < m.time_tenths)"
-    "     + (SELECT COUNT(*) FROM bests s"
-    "        WHERE s.stage = $1 AND s.time_tenths = m.time_tenths AND s.run_id < m.run_id)"
-    "     AS rank"
-    "  FROM mine m),"
+    "  SELECT board_rank($1, m.time_tenths, m.run_id) AS rank FROM mine m),"
     " above AS ("
     "  SELECT b.player_id, b.time_tenths, b.run_id, 1 AS is_above FROM bests b"
     "  WHERE b.stage = $1 AND (b.time_tenths, b.run_id)"
@@ -116,18 +169,6 @@ void count_time(Connection& connection, int stage, int time_tenths, int change) 
         Parameters().integer(stage).integer(time_tenths).integer(change));
 }
 
-int rank_of_best(Connection& connection, int stage, const Best& best) {
-    if (!best.exists) {
-        return 0;
-    }
-    const Result result = connection.run(
-        "SELECT 1 + (SELECT COALESCE(SUM(players), 0) FROM time_counts"
-        "  WHERE stage = $1 AND time_tenths < $2)"
-        " + (SELECT COUNT(*) FROM bests WHERE stage = $1 AND time_tenths = $2 AND run_id < $3)",
-        Parameters().integer(stage).integer(best.time_tenths).integer(best.run_id));
-    return static_cast<int>(result.integer(0, 0));
-}
-
 void read_entries(const Result& result, int rank, int step, std::vector<BoardEntry>& entries) {
     for (int row = 0; row < result.rows(); ++row) {
         BoardEntry entry;
@@ -178,12 +219,9 @@ class PostgresStore : public Store {
 
     RunPlacement add_run(const NewRun& run) override {
         Pool::Lease connection = pool_.lend();
-        Transaction transaction(*connection);
-        RunPlacement placement;
-        const Result inserted = connection->run(
-            "INSERT INTO runs (player_id, stage, time_tenths, passes, stage_hash, rules_version,"
-            " replay, submitted_ms, replay_hash) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)"
-            " ON CONFLICT (replay_hash) DO NOTHING RETURNING id",
+        const Result placed = connection->run(
+            "SELECT COALESCE(o_run_id, 0), o_new_best::INTEGER, COALESCE(o_best_tenths, 0),"
+            " COALESCE(o_rank, 0) FROM place_run($1, $2, $3, $4, $5, $6, $7, $8, $9)",
             Parameters()
                 .integer(run.player_id)
                 .integer(run.stage)
@@ -194,40 +232,15 @@ class PostgresStore : public Store {
                 .bytes(run.replay)
                 .integer(run.submitted_ms)
                 .text(run.replay_hash));
-        if (inserted.rows() == 0) {
+        RunPlacement placement;
+        placement.run_id = placed.integer(0, 0);
+        if (placement.run_id == 0) {
             placement.duplicate = true;
-            transaction.commit();
             return placement;
         }
-        placement.run_id = inserted.integer(0, 0);
-        // One player's runs are placed one at a time, whichever server takes them: their
-        // row is locked until the commit.
-        connection->run("SELECT id FROM players WHERE id = $1 FOR UPDATE",
-                        Parameters().integer(run.player_id));
-        // Only a strictly faster run replaces a best: an equal time keeps the earlier.
-        const Best old = best_of(*connection, run.stage, run.player_id);
-        if (!old.exists || run.time_tenths < old.time_tenths) {
-            connection->run(
-                "INSERT INTO bests (stage, player_id, time_tenths, run_id) VALUES ($1, $2, $3, $4)"
-                " ON CONFLICT (stage, player_id) DO UPDATE"
-                " SET time_tenths = excluded.time_tenths, run_id = excluded.run_id",
-                Parameters()
-                    .integer(run.stage)
-                    .integer(run.player_id)
-                    .integer(run.time_tenths)
-                    .integer(placement.run_id));
-            // The faster time's count first: every writer takes the count rows in time
-            // order, so that two of them never wait on each other.
-            count_time(*connection, run.stage, run.time_tenths, +1);
-            if (old.exists) {
-                count_time(*connection, run.stage, old.time_tenths, -1);
-            }
-            placement.new_best = true;
-        }
-        const Best best = best_of(*connection, run.stage, run.player_id);
-        placement.rank = rank_of_best(*connection, run.stage, best);
-        placement.best_tenths = best.time_tenths;
-        transaction.commit();
+        placement.new_best = placed.integer(0, 1) != 0;
+        placement.best_tenths = static_cast<int>(placed.integer(0, 2));
+        placement.rank = static_cast<int>(placed.integer(0, 3));
         return placement;
     }
 
@@ -267,7 +280,11 @@ class PostgresStore : public Store {
 
     int rank_of(int stage, std::int64_t player_id) override {
         Pool::Lease connection = pool_.lend();
-        return rank_of_best(*connection, stage, best_of(*connection, stage, player_id));
+        const Result result = connection->run(
+            "SELECT board_rank($1, time_tenths, run_id) FROM bests"
+            " WHERE stage = $1 AND player_id = $2",
+            Parameters().integer(stage).integer(player_id));
+        return result.rows() == 1 ? static_cast<int>(result.integer(0, 0)) : 0;
     }
 
     int board_size(int stage) override {

@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "server/store.h"
@@ -98,6 +99,25 @@ bool seed_postgres(const std::string& connection_string, int players, std::strin
             error = PQerrorMessage(connection);
             PQfinish(connection);
             return false;
+        }
+    }
+    // A board that has served a while has its tables in PostgreSQL's buffers; a bulk write's
+    // pages are not, and the first read of each would be measured as the board's latency. Best
+    // effort: pg_prewarm comes with PostgreSQL's contrib modules, and needs the right to add it.
+    const char* const warm[] = {
+        "CREATE EXTENSION IF NOT EXISTS pg_prewarm",
+        "SELECT pg_prewarm(c.oid::regclass) FROM pg_class c"
+        " JOIN pg_namespace n ON n.oid = c.relnamespace"
+        " WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'i')",
+    };
+    for (const char* sql : warm) {
+        PGresult* result = PQexec(connection, sql);
+        const ExecStatusType status = PQresultStatus(result);
+        PQclear(result);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            std::fprintf(stderr, "noruporan-load: the tables start cold (pg_prewarm: %s)",
+                         PQerrorMessage(connection));
+            break;
         }
     }
     PQfinish(connection);

@@ -5,13 +5,16 @@
 //
 //   noruporan-load --server PATH --data-dir RUN_FOLDER [--database DB] [--connections N]
 //                  [--seconds S] [--seed-players N] [--rate ANSWERS_A_SECOND]
-//                  [--server-threads N]
+//                  [--server-threads N] [--server-log PATH] [--warm-up S]
 //
 // Without --rate each connection sends its next request as soon as the last is answered,
 // which keeps both cores busy and so measures the most the server can take. With --rate the
 // connections together send that many requests a second on a fixed schedule, and a request's
 // time counts from when it was due, not from when a slow answer let it go, so that the
-// percentiles are those of a board under that much load.
+// percentiles are those of a board under that much load. With --warm-up the load first runs
+// that many seconds uncounted: a fresh server's database connections each pay once for their
+// first statements (PostgreSQL loads its catalogs per connection), which is not the board's
+// steady latency.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -53,6 +56,8 @@ struct LoadOptions {
     int seed_players = 0;
     double rate = 0;
     int server_threads = 4;
+    std::string server_log;  // where the server's request log goes; nowhere when empty
+    double warm_up = 0;      // seconds sent but not counted, before the measured ones
 };
 
 double cpu_seconds() {
@@ -206,12 +211,24 @@ pid_t start_server(const LoadOptions& options, int& port) {
         log.append(buffer, static_cast<std::size_t>(got));
     }
     port = std::atoi(log.c_str() + log.find(serving) + serving.size());
-    // The request log goes on; drain it so that the server never blocks on its pipe.
-    std::thread([descriptor = pipe_ends[0]] {
+    // The request log goes on; drain it so that the server never blocks on its pipe, and keep
+    // it when asked (its times are the server's own, to set beside the ones seen here).
+    std::FILE* kept = options.server_log.empty() ? nullptr : std::fopen(options.server_log.c_str(), "w");
+    if (kept != nullptr) {
+        std::fwrite(log.data(), 1, log.size(), kept);
+    }
+    std::thread([descriptor = pipe_ends[0], kept] {
         char sink[65536];
-        while (read(descriptor, sink, sizeof sink) > 0) {
+        ssize_t got = 0;
+        while ((got = read(descriptor, sink, sizeof sink)) > 0) {
+            if (kept != nullptr) {
+                std::fwrite(sink, 1, static_cast<std::size_t>(got), kept);
+            }
         }
         close(descriptor);
+        if (kept != nullptr) {
+            std::fclose(kept);
+        }
     }).detach();
     return pid;
 }
@@ -255,6 +272,10 @@ bool parse_options(int argc, char** argv, LoadOptions& options) {
             options.server_threads = std::clamp(std::atoi(value.c_str()), 1, 64);
         } else if (name == "--rate") {
             options.rate = std::max(0.0, std::atof(value.c_str()));
+        } else if (name == "--warm-up") {
+            options.warm_up = std::max(0.0, std::atof(value.c_str()));
+        } else if (name == "--server-log") {
+            options.server_log = value;
         } else if (name == "--seed-players") {
             options.seed_players = std::max(0, std::atoi(value.c_str()));
         } else {
@@ -272,7 +293,8 @@ int main(int argc, char** argv) {
     if (!parse_options(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: noruporan-load --server PATH --data-dir RUN_FOLDER [--database DB] "
-                     "[--connections N] [--seconds S] [--seed-players N] [--rate ANSWERS_A_SECOND] [--server-threads N]\n");
+                     "[--connections N] [--seconds S] [--seed-players N] [--rate ANSWERS_A_SECOND] [--server-threads N] "
+                     "[--server-log PATH] [--warm-up S]\n");
         return 2;
     }
     if (options.database.empty()) {
@@ -320,7 +342,7 @@ int main(int argc, char** argv) {
     }
     // More runs to send than the load can use at the goal's rate and then some: each valid
     // replay is sent once.
-    const int more = std::max(to_verify, static_cast<int>(options.seconds * 1000));
+    const int more = std::max(to_verify, static_cast<int>((options.warm_up + options.seconds) * 1000));
     for (int i = to_verify; i < more; ++i) {
         replays.push_back(replay_variant(shipped, *stage, options.seed_players + 1 + i));
     }
@@ -347,8 +369,9 @@ int main(int argc, char** argv) {
     std::atomic<int> next_replay{0};
     std::mutex tallies_mutex;
     Tally valid_runs, forged_runs, board_reads, rank_reads;
-    const double server_cpu_before = server_cpu_seconds(server);
-    const Clock::time_point started = Clock::now();
+    const Clock::time_point begun = Clock::now();
+    const Clock::time_point started = begun + std::chrono::duration_cast<Clock::duration>(
+                                                  std::chrono::duration<double>(options.warm_up));
     const Clock::time_point until = started + std::chrono::duration_cast<Clock::duration>(
                                                   std::chrono::duration<double>(options.seconds));
     std::vector<std::thread> workers;
@@ -362,7 +385,7 @@ int main(int argc, char** argv) {
             for (int n = 0; Clock::now() < until; ++n) {
                 Clock::time_point sent = Clock::now();
                 if (interval > 0) {
-                    sent = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                    sent = begun + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
                                          interval * (n + static_cast<double>(c) / options.connections)));
                     if (sent >= until) {
                         break;
@@ -371,7 +394,9 @@ int main(int argc, char** argv) {
                 }
                 int status = 0;
                 Tally* tally = nullptr;
-                switch (n % 10) {
+                // Each connection at its own place in the mix, so that at any moment the kinds are
+                // mixed, as from independent players, not all sixteen reading the board at once.
+                switch ((n + c) % 10) {
                     case 0: case 1: case 2: case 3: case 4: {
                         const int index = next_replay++;
                         if (index >= static_cast<int>(replays.size())) {
@@ -408,7 +433,9 @@ int main(int argc, char** argv) {
                         tally = &my_rank;
                         break;
                 }
-                tally->add(status, std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+                if (sent >= started) {
+                    tally->add(status, std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+                }
             }
             std::lock_guard<std::mutex> lock(tallies_mutex);
             for (auto [from, into] : {std::pair{&my_valid, &valid_runs}, {&my_forged, &forged_runs},
@@ -420,6 +447,8 @@ int main(int argc, char** argv) {
             }
         });
     }
+    std::this_thread::sleep_until(started);
+    const double server_cpu_before = server_cpu_seconds(server);
     for (std::thread& worker : workers) {
         worker.join();
     }
