@@ -285,15 +285,21 @@ bool HttpServer::start(std::string& error) {
         error = "\"" + settings_.address + "\" is not an IP address";
         return false;
     }
+    // The options in their pairs, as libmicrohttpd reads them.
+    // clang-format off
     daemon_ = MHD_start_daemon(
-        flags, 0, nullptr, nullptr, &on_request, this, MHD_OPTION_SOCK_ADDR, address,
+        flags, 0, nullptr, nullptr, &on_request, this,
+        MHD_OPTION_SOCK_ADDR, address,
         MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned int>(settings_.threads),
         MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned int>(settings_.connection_limit),
         MHD_OPTION_PER_IP_CONNECTION_LIMIT,
-        static_cast<unsigned int>(settings_.connections_per_address), MHD_OPTION_CONNECTION_TIMEOUT,
-        static_cast<unsigned int>(settings_.idle_seconds), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-        kConnectionMemory, MHD_OPTION_NOTIFY_COMPLETED, &on_completed, this,
-        MHD_OPTION_LISTENING_ADDRESS_REUSE, 1U, MHD_OPTION_END);
+        static_cast<unsigned int>(settings_.connections_per_address),
+        MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned int>(settings_.idle_seconds),
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
+        MHD_OPTION_NOTIFY_COMPLETED, &on_completed, this,
+        MHD_OPTION_LISTENING_ADDRESS_REUSE, 1U,
+        MHD_OPTION_END);
+    // clang-format on
     if (daemon_ == nullptr) {
         error = "cannot listen on " + settings_.address + ":" + std::to_string(settings_.port) +
                 " (in use, or not an address of this machine)";
