@@ -49,6 +49,15 @@ const char* const kSchema =
     // one place it is counted, for a kept run and for a player's neighbours alike.
     // PL/pgSQL, not SQL: a connection plans its queries once, where a SQL function's body
     // is parsed and planned again on every call.
+    // Adds to (or takes from) the players standing at a time: the one place a count changes,
+    // for a kept run and for a withdrawn one alike.
+    "CREATE OR REPLACE FUNCTION count_time(p_stage INTEGER, p_time INTEGER, p_change INTEGER)"
+    " RETURNS VOID LANGUAGE plpgsql AS $$"
+    " BEGIN"
+    "  INSERT INTO time_counts (stage, time_tenths, players) VALUES (p_stage, p_time, p_change)"
+    "   ON CONFLICT (stage, time_tenths) DO UPDATE"
+    "   SET players = time_counts.players + excluded.players;"
+    " END $$;"
     "CREATE OR REPLACE FUNCTION board_rank(p_stage INTEGER, p_time INTEGER, p_run BIGINT)"
     " RETURNS BIGINT LANGUAGE plpgsql STABLE AS $$"
     " BEGIN"
@@ -88,11 +97,9 @@ const char* const kSchema =
     "    SET time_tenths = excluded.time_tenths, run_id = excluded.run_id;"
     // The faster time's count first: every writer takes the count rows in time order, so
     // that two of them never wait on each other.
-    "   INSERT INTO time_counts (stage, time_tenths, players) VALUES (p_stage, p_time, 1)"
-    "    ON CONFLICT (stage, time_tenths) DO UPDATE SET players = time_counts.players + 1;"
+    "   PERFORM count_time(p_stage, p_time, 1);"
     "   IF old_time IS NOT NULL THEN"
-    "    UPDATE time_counts SET players = players - 1"
-    "     WHERE stage = p_stage AND time_tenths = old_time;"
+    "    PERFORM count_time(p_stage, old_time, -1);"
     "   END IF;"
     "   o_new_best := true;"
     "   o_best_tenths := p_time;"
@@ -108,8 +115,8 @@ const char* const kBoardColumns =
     "SELECT b.player_id, p.name, b.time_tenths, b.run_id, r.submitted_ms"
     " FROM bests b JOIN players p ON p.id = b.player_id JOIN runs r ON r.id = b.run_id";
 
-// The player's best, its rank, and up to $3 bests above
-// it and $4 from it down, in rank order; no rows when the player has no run on the stage.
+// The player's best, its rank, and up to $3 bests above it and $4 from it down, in rank
+// order; no rows when the player has no run on the stage.
 // The player's place is given to each side as scalar subqueries, not a join: as bounds the
 // planner starts the index walk there, where a join had it walk the board from one end.
 const char* const kNeighbours =
@@ -162,11 +169,8 @@ Best best_of(Connection& connection, int stage, std::int64_t player_id) {
 }
 
 void count_time(Connection& connection, int stage, int time_tenths, int change) {
-    connection.run(
-        "INSERT INTO time_counts (stage, time_tenths, players) VALUES ($1, $2, $3)"
-        " ON CONFLICT (stage, time_tenths) DO UPDATE"
-        " SET players = time_counts.players + excluded.players",
-        Parameters().integer(stage).integer(time_tenths).integer(change));
+    connection.run("SELECT count_time($1, $2, $3)",
+                   Parameters().integer(stage).integer(time_tenths).integer(change));
 }
 
 void read_entries(const Result& result, int rank, int step, std::vector<BoardEntry>& entries) {
