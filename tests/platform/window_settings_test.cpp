@@ -39,7 +39,8 @@ std::vector<std::string> folder_entries(const std::string& folder) {
 }
 
 TEST(WindowSettingsFile, MissingFileGivesTheDefaultsQuietly) {
-    const std::string folder = test_support::make_scratch_folder("noruporan-platform-test");
+    const test_support::ScratchFolder scratch{"noruporan-platform-test"};
+    const std::string& folder = scratch.path();
     const window_settings::Reading reading =
         window_settings::read_settings_file(folder + "/settings.ini");
     EXPECT_FALSE(reading.found);
@@ -49,7 +50,8 @@ TEST(WindowSettingsFile, MissingFileGivesTheDefaultsQuietly) {
 }
 
 TEST(WindowSettingsFile, WrittenFileReadsBackAndReplacesTheOldOneWithNothingLeftOver) {
-    const std::string folder = test_support::make_scratch_folder("noruporan-platform-test");
+    const test_support::ScratchFolder scratch{"noruporan-platform-test"};
+    const std::string& folder = scratch.path();
     const std::string path = folder + "/settings.ini";
     platform_test::write_text_file(path, "fullscreen = 0\n");
     WindowSettings chosen;
@@ -68,7 +70,8 @@ TEST(WindowSettingsFile, WrittenFileReadsBackAndReplacesTheOldOneWithNothingLeft
 }
 
 TEST(WindowSettingsFile, TheGamesOwnSectionIsLeftToTheGameAndKeptByEveryWrite) {
-    const std::string folder = test_support::make_scratch_folder("noruporan-platform-test");
+    const test_support::ScratchFolder scratch{"noruporan-platform-test"};
+    const std::string& folder = scratch.path();
     const std::string path = folder + "/settings.ini";
     const std::string section = "[options]\nkey.jump = 30\nmusic = 4\n";
     platform_test::write_text_file(path, "fullscreen = 1\nwindow = 800 600\n\n" + section);
@@ -89,7 +92,8 @@ TEST(WindowSettingsFile, TheGamesOwnSectionIsLeftToTheGameAndKeptByEveryWrite) {
 }
 
 TEST(WindowSettingsFile, NoKeptSizeIsWrittenSoThatItReadsBackAsNone) {
-    const std::string folder = test_support::make_scratch_folder("noruporan-platform-test");
+    const test_support::ScratchFolder scratch{"noruporan-platform-test"};
+    const std::string& folder = scratch.path();
     const std::string path = folder + "/settings.ini";
     WindowSettings fullscreen_only;
     fullscreen_only.fullscreen = true;
@@ -100,7 +104,8 @@ TEST(WindowSettingsFile, NoKeptSizeIsWrittenSoThatItReadsBackAsNone) {
 }
 
 TEST(WindowSettingsFile, AFailedWriteLeavesTheOldFileAsItWas) {
-    const std::string folder = test_support::make_scratch_folder("noruporan-platform-test");
+    const test_support::ScratchFolder scratch{"noruporan-platform-test"};
+    const std::string& folder = scratch.path();
     const std::string path = folder + "/settings.ini";
     platform_test::write_text_file(path, "fullscreen = 1\n");
     WindowSettings chosen;
@@ -174,7 +179,8 @@ TEST(WindowSettingsText, FileContentInAProblemIsEscaped) {
 }
 
 TEST(WindowSettingsFile, SomethingElseInItsPlaceIsNamedAtOnce) {
-    const std::string folder = test_support::make_scratch_folder("noruporan-platform-test");
+    const test_support::ScratchFolder scratch{"noruporan-platform-test"};
+    const std::string& folder = scratch.path();
     const std::string path = folder + "/settings.ini";
     struct Case {
         const char* kind;
@@ -205,7 +211,8 @@ TEST(WindowSettingsFile, SomethingElseInItsPlaceIsNamedAtOnce) {
 }
 
 TEST(WindowSettingsFile, AnOverlongFileIsBad) {
-    const std::string folder = test_support::make_scratch_folder("noruporan-platform-test");
+    const test_support::ScratchFolder scratch{"noruporan-platform-test"};
+    const std::string& folder = scratch.path();
     const std::string path = folder + "/settings.ini";
     platform_test::write_text_file(path, "fullscreen = 1\n" + std::string(5000, '#') + "\n");
     const window_settings::Reading reading = window_settings::read_settings_file(path);
@@ -215,7 +222,8 @@ TEST(WindowSettingsFile, AnOverlongFileIsBad) {
 }
 
 TEST(WindowSettingsFile, AFileOfExactlyTheLargestSizeIsGoodAndAByteMoreIsNot) {
-    const std::string folder = test_support::make_scratch_folder("noruporan-platform-test");
+    const test_support::ScratchFolder scratch{"noruporan-platform-test"};
+    const std::string& folder = scratch.path();
     const std::string path = folder + "/settings.ini";
     const std::size_t largest = 4096;
     const std::string rows = "\nfullscreen = 1\n";

@@ -7,7 +7,8 @@
 namespace test_support {
 
 // Makes a new empty folder <$TMPDIR or /tmp>/<prefix>-XXXXXX and returns its path; throws
-// when it cannot. Nothing removes it: for a folder that must outlive the test's objects.
+// when it cannot. It is removed with what it holds when the test program ends: for a folder
+// that must outlive the test's objects.
 std::string make_scratch_folder(const std::string& prefix);
 
 // Whether the process works inside a scratch folder while the folder lives.
