@@ -36,7 +36,18 @@ const char* const kSchema =
     " player_id BIGINT NOT NULL REFERENCES players(id),"
     " time_tenths INTEGER NOT NULL,"
     " run_id BIGINT NOT NULL REFERENCES runs(id),"
+    " submitted_ms BIGINT NOT NULL,"
     " PRIMARY KEY (stage, player_id));"
+    // A best keeps its run's date beside it: a board read then never looks into the runs,
+    // whose rows hold the replays. Boards made before are given the column once.
+    "DO $$ BEGIN"
+    " IF NOT EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = 'bests'::regclass"
+    "                AND attname = 'submitted_ms' AND NOT attisdropped) THEN"
+    "  ALTER TABLE bests ADD COLUMN submitted_ms BIGINT;"
+    "  UPDATE bests b SET submitted_ms = r.submitted_ms FROM runs r WHERE r.id = b.run_id;"
+    "  ALTER TABLE bests ALTER COLUMN submitted_ms SET NOT NULL;"
+    " END IF;"
+    " END $$;"
     "CREATE INDEX IF NOT EXISTS bests_in_rank_order ON bests(stage, time_tenths, run_id);"
     // How many players' bests stand at each time: a rank is the sum below a time plus the
     // earlier runs of the same time, never a count of the whole board.
@@ -92,9 +103,10 @@ const char* const kSchema =
     "   WHERE stage = p_stage AND player_id = p_player;"
     // Only a strictly faster run replaces a best: an equal time keeps the earlier.
     "  IF old_time IS NULL OR p_time < old_time THEN"
-    "   INSERT INTO bests (stage, player_id, time_tenths, run_id)"
-    "    VALUES (p_stage, p_player, p_time, o_run_id) ON CONFLICT (stage, player_id) DO UPDATE"
-    "    SET time_tenths = excluded.time_tenths, run_id = excluded.run_id;"
+    "   INSERT INTO bests (stage, player_id, time_tenths, run_id, submitted_ms)"
+    "    VALUES (p_stage, p_player, p_time, o_run_id, p_submitted)"
+    "    ON CONFLICT (stage, player_id) DO UPDATE SET time_tenths = excluded.time_tenths,"
+    "    run_id = excluded.run_id, submitted_ms = excluded.submitted_ms;"
     // The faster time's count first: every writer takes the count rows in time order, so
     // that two of them never wait on each other.
     "   PERFORM count_time(p_stage, p_time, 1);"
@@ -112,8 +124,8 @@ const char* const kSchema =
     " END $$;";
 
 const char* const kBoardColumns =
-    "SELECT b.player_id, p.name, b.time_tenths, b.run_id, r.submitted_ms"
-    " FROM bests b JOIN players p ON p.id = b.player_id JOIN runs r ON r.id = b.run_id";
+    "SELECT b.player_id, p.name, b.time_tenths, b.run_id, b.submitted_ms"
+    " FROM bests b JOIN players p ON p.id = b.player_id";
 
 // The player's best, its rank, and up to $3 bests above it and $4 from it down, in rank
 // order; no rows when the player has no run on the stage.
@@ -125,19 +137,21 @@ const char* const kNeighbours =
     " placed AS ("
     "  SELECT board_rank($1, m.time_tenths, m.run_id) AS rank FROM mine m),"
     " above AS ("
-    "  SELECT b.player_id, b.time_tenths, b.run_id, 1 AS is_above FROM bests b"
+    "  SELECT b.player_id, b.time_tenths, b.run_id, b.submitted_ms, 1 AS is_above"
+    "  FROM bests b"
     "  WHERE b.stage = $1 AND (b.time_tenths, b.run_id)"
     "   < ((SELECT time_tenths FROM mine), (SELECT run_id FROM mine))"
     "  ORDER BY b.time_tenths DESC, b.run_id DESC LIMIT $3),"
     " below AS ("
-    "  SELECT b.player_id, b.time_tenths, b.run_id, 0 AS is_above FROM bests b"
+    "  SELECT b.player_id, b.time_tenths, b.run_id, b.submitted_ms, 0 AS is_above"
+    "  FROM bests b"
     "  WHERE b.stage = $1 AND (b.time_tenths, b.run_id)"
     "   >= ((SELECT time_tenths FROM mine), (SELECT run_id FROM mine))"
     "  ORDER BY b.time_tenths, b.run_id LIMIT $4)"
-    " SELECT e.player_id, p.name, e.time_tenths, e.run_id, r.submitted_ms,"
+    " SELECT e.player_id, p.name, e.time_tenths, e.run_id, e.submitted_ms,"
     "  (SELECT rank FROM placed), e.is_above"
     " FROM (SELECT * FROM above UNION ALL SELECT * FROM below) e"
-    " JOIN players p ON p.id = e.player_id JOIN runs r ON r.id = e.run_id"
+    " JOIN players p ON p.id = e.player_id"
     " ORDER BY e.time_tenths, e.run_id";
 
 // Several servers may start on one empty database at once: the schema is made under a lock.
@@ -346,8 +360,8 @@ class PostgresStore : public Store {
                 connection->run("DELETE FROM bests WHERE run_id = $1",
                                 Parameters().integer(run_id));
                 const Result next = connection->run(
-                    "INSERT INTO bests (stage, player_id, time_tenths, run_id)"
-                    " SELECT stage, player_id, time_tenths, id FROM runs"
+                    "INSERT INTO bests (stage, player_id, time_tenths, run_id, submitted_ms)"
+                    " SELECT stage, player_id, time_tenths, id, submitted_ms FROM runs"
                     " WHERE stage = $1 AND player_id = $2 AND withdrawn IS NULL"
                     " ORDER BY time_tenths, id LIMIT 1 RETURNING time_tenths",
                     Parameters().integer(stage).integer(player_id));

@@ -2,6 +2,8 @@
 // by which came first, replays byte for byte, runs taken off the board, and many writers
 // at once. The PostgreSQL ones run in the throw-away cluster that ./test starts with
 // pg_virtualenv (NORUPORAN_TEST_POSTGRESQL set); elsewhere they are skipped.
+#include "server/store.h"
+
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
@@ -17,7 +19,6 @@
 #include "scratch_folder.h"
 #include "server/postgres_store.h"
 #include "server/sqlite_store.h"
-#include "server/store.h"
 
 namespace {
 
@@ -153,6 +154,9 @@ TEST_P(StoreTest, TheBoardRanksEachPlayersBestAndEqualTimesByWhichCameFirst) {
     ASSERT_EQ(around.size(), 2u);
     EXPECT_EQ(around[0].name + std::to_string(around[0].rank), "Cid2");
     EXPECT_EQ(around[1].name + std::to_string(around[1].rank), "Ann3");
+    EXPECT_EQ(around[0].submitted_ms, 1700000000000LL + 290);
+    EXPECT_EQ(around[1].submitted_ms, 1700000000000LL + 300)
+        << "the best's date, not the last run's";
     EXPECT_TRUE(store->neighbours(3, bob, 5, rank).empty());
     EXPECT_EQ(rank, 0);
 
@@ -220,6 +224,15 @@ TEST_P(StoreTest, AWithdrawnRunLeavesTheBoardAndThePlayersNextBestTakesItsPlace)
 
     store->withdraw_run(fast.run_id, "does not reproduce");
     EXPECT_EQ(names_and_times(1), (std::vector<std::string>{"Bob 310", "Ann 320"}));
+    // The best that takes the place comes with its own run and date, on the page and beside
+    // the player alike.
+    int rank = 0;
+    for (const std::vector<BoardEntry>& entries :
+         {store->board(1, 1, 1), store->neighbours(1, ann, 0, rank)}) {
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].run_id, slow.run_id);
+        EXPECT_EQ(entries[0].submitted_ms, 1700000000000LL + 320);
+    }
     store->withdraw_run(fast.run_id, "twice");  // nothing more happens
     store->withdraw_run(bobs.run_id, "does not reproduce");
     EXPECT_EQ(names_and_times(1), (std::vector<std::string>{"Ann 320"}));
@@ -305,6 +318,67 @@ TEST_P(StoreTest, ManyWritersAtOnceLeaveOneConsistentBoard) {
         }
         EXPECT_EQ(store->rank_of(1, board[i].player_id), static_cast<int>(i) + 1);
     }
+}
+
+// A board kept by an earlier server, whose bests did not hold their runs' dates: opened
+// now, every best gets its run's date, and the board reads as before.
+TEST(PostgresStoreUpgrade, ABoardWhoseBestsHadNoDatesGetsThemFromTheirRuns) {
+    if (std::getenv("NORUPORAN_TEST_POSTGRESQL") == nullptr) {
+        GTEST_SKIP() << "no PostgreSQL cluster (./test runs these under pg_virtualenv)";
+    }
+    drop_postgres_tables();
+    PGconn* connection = PQconnectdb("");
+    ASSERT_EQ(PQstatus(connection), CONNECTION_OK) << PQerrorMessage(connection);
+    PGresult* result = PQexec(
+        connection,
+        "CREATE TABLE players (id BIGSERIAL PRIMARY KEY, name TEXT NOT NULL UNIQUE,"
+        " token_hash TEXT NOT NULL UNIQUE, created_ms BIGINT NOT NULL);"
+        "CREATE TABLE runs (id BIGSERIAL PRIMARY KEY,"
+        " player_id BIGINT NOT NULL REFERENCES players(id), stage INTEGER NOT NULL,"
+        " time_tenths INTEGER NOT NULL, passes INTEGER NOT NULL, stage_hash TEXT NOT NULL,"
+        " rules_version INTEGER NOT NULL, replay BYTEA NOT NULL, submitted_ms BIGINT NOT NULL,"
+        " replay_hash TEXT NOT NULL UNIQUE, withdrawn TEXT);"
+        "CREATE TABLE bests (stage INTEGER NOT NULL,"
+        " player_id BIGINT NOT NULL REFERENCES players(id), time_tenths INTEGER NOT NULL,"
+        " run_id BIGINT NOT NULL REFERENCES runs(id), PRIMARY KEY (stage, player_id));"
+        "CREATE TABLE time_counts (stage INTEGER NOT NULL, time_tenths INTEGER NOT NULL,"
+        " players BIGINT NOT NULL, PRIMARY KEY (stage, time_tenths));"
+        "INSERT INTO players (name, token_hash, created_ms) VALUES ('Ann', 'a', 1), ('Bob', 'b', "
+        "2);"
+        "INSERT INTO runs (player_id, stage, time_tenths, passes, stage_hash, rules_version,"
+        " replay, submitted_ms, replay_hash) VALUES"
+        " (1, 1, 300, 1800, '0', 1, '\\x01', 5000, 'r1'),"
+        " (2, 1, 280, 1680, '0', 1, '\\x02', 6000, 'r2'),"
+        " (1, 1, 290, 1740, '0', 1, '\\x03', 7000, 'r3');"
+        "INSERT INTO bests VALUES (1, 2, 280, 2), (1, 1, 290, 3);"
+        "INSERT INTO time_counts VALUES (1, 280, 1), (1, 290, 1);");
+    ASSERT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << PQerrorMessage(connection);
+    PQclear(result);
+    PQfinish(connection);
+
+    std::unique_ptr<Store> store = open_postgres_store("", 2);
+    const std::vector<BoardEntry> board = store->board(1, 0, 10);
+    ASSERT_EQ(board.size(), 2u);
+    EXPECT_EQ(board[0].name + " " + std::to_string(board[0].submitted_ms), "Bob 6000");
+    EXPECT_EQ(board[1].name + " " + std::to_string(board[1].submitted_ms), "Ann 7000");
+    // Opened again, nothing is done twice, and a new best brings its own date.
+    store = open_postgres_store("", 2);
+    NewRun faster;
+    faster.player_id = 1;
+    faster.stage = 1;
+    faster.time_tenths = 270;
+    faster.passes = 1620;
+    faster.rules_version = 1;
+    faster.replay.push_back(4);
+    faster.replay_hash = "r4";
+    faster.submitted_ms = 8000;
+    EXPECT_EQ(store->add_run(faster).rank, 1);
+    int rank = 0;
+    const std::vector<BoardEntry> around = store->neighbours(1, 2, 1, rank);
+    EXPECT_EQ(rank, 2);
+    ASSERT_EQ(around.size(), 2u);
+    EXPECT_EQ(around[0].name + " " + std::to_string(around[0].submitted_ms), "Ann 8000");
+    EXPECT_EQ(around[1].name + " " + std::to_string(around[1].submitted_ms), "Bob 6000");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values(Kind::Sqlite, Kind::Postgres),

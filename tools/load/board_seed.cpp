@@ -78,8 +78,9 @@ bool seed_postgres(const std::string& connection_string, int players, std::strin
         " replay, submitted_ms, replay_hash)"
         " SELECT id, 1, 200 + (id * 7919) % 1800, 1, '0', 1, '\\x00'::bytea, 0, 'seed run ' || id"
         " FROM players WHERE name LIKE 'seed%'",
-        "INSERT INTO bests (stage, player_id, time_tenths, run_id)"
-        " SELECT 1, player_id, time_tenths, id FROM runs WHERE replay_hash LIKE 'seed run %'",
+        "INSERT INTO bests (stage, player_id, time_tenths, run_id, submitted_ms)"
+        " SELECT 1, player_id, time_tenths, id, submitted_ms FROM runs"
+        " WHERE replay_hash LIKE 'seed run %'",
         "DELETE FROM time_counts WHERE stage = 1",
         "INSERT INTO time_counts (stage, time_tenths, players)"
         " SELECT 1, time_tenths, COUNT(*) FROM bests WHERE stage = 1 GROUP BY time_tenths",
