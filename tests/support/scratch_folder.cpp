@@ -19,7 +19,26 @@
 
 namespace test_support {
 
-static void make_removable(const std::filesystem::path& folder);
+// Tests make files and folders read-only to see the game refuse them. Windows will not delete
+// a read-only file, and no system lists a folder it cannot read: everything is made writable
+// and readable again first, or the folder would be left behind.
+static void make_removable(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    const fs::perms owner_all = fs::perms::owner_all;
+    fs::permissions(folder, owner_all, fs::perm_options::add, ignored);
+    for (fs::recursive_directory_iterator entry(folder, ignored), end; !ignored && entry != end;
+         entry.increment(ignored)) {
+        if (entry->is_symlink(ignored)) {
+            continue;
+        }
+        fs::permissions(entry->path(),
+                        entry->is_directory(ignored)
+                            ? owner_all
+                            : fs::perms::owner_read | fs::perms::owner_write,
+                        fs::perm_options::add, ignored);
+    }
+}
 
 namespace {
 
@@ -82,27 +101,6 @@ ScratchFolder::ScratchFolder(const std::string& prefix, Enter enter) : path_(mak
             std::filesystem::remove_all(path_, error);
             throw std::runtime_error("cannot enter " + path_);
         }
-    }
-}
-
-// Tests make files and folders read-only to see the game refuse them. Windows will not delete
-// a read-only file, and no system lists a folder it cannot read: everything is made writable
-// and readable again first, or the folder would be left behind.
-static void make_removable(const std::filesystem::path& folder) {
-    namespace fs = std::filesystem;
-    std::error_code ignored;
-    const fs::perms owner_all = fs::perms::owner_all;
-    fs::permissions(folder, owner_all, fs::perm_options::add, ignored);
-    for (fs::recursive_directory_iterator entry(folder, ignored), end; !ignored && entry != end;
-         entry.increment(ignored)) {
-        if (entry->is_symlink(ignored)) {
-            continue;
-        }
-        fs::permissions(entry->path(),
-                        entry->is_directory(ignored)
-                            ? owner_all
-                            : fs::perms::owner_read | fs::perms::owner_write,
-                        fs::perm_options::add, ignored);
     }
 }
 
