@@ -56,10 +56,6 @@ const char* const kSchema =
     " time_tenths INTEGER NOT NULL,"
     " players BIGINT NOT NULL,"
     " PRIMARY KEY (stage, time_tenths));"
-    // A best's rank: the players at faster times, then the earlier runs of the same time. The
-    // one place it is counted, for a kept run and for a player's neighbours alike.
-    // PL/pgSQL, not SQL: a connection plans its queries once, where a SQL function's body
-    // is parsed and planned again on every call.
     // Adds to (or takes from) the players standing at a time: the one place a count changes,
     // for a kept run and for a withdrawn one alike.
     "CREATE OR REPLACE FUNCTION count_time(p_stage INTEGER, p_time INTEGER, p_change INTEGER)"
@@ -69,6 +65,10 @@ const char* const kSchema =
     "   ON CONFLICT (stage, time_tenths) DO UPDATE"
     "   SET players = time_counts.players + excluded.players;"
     " END $$;"
+    // A best's rank: the players at faster times, then the earlier runs of the same time. The
+    // one place it is counted, for a kept run and for a player's neighbours alike.
+    // PL/pgSQL, not SQL: a connection plans its queries once, where a SQL function's body
+    // is parsed and planned again on every call.
     "CREATE OR REPLACE FUNCTION board_rank(p_stage INTEGER, p_time INTEGER, p_run BIGINT)"
     " RETURNS BIGINT LANGUAGE plpgsql STABLE AS $$"
     " BEGIN"
@@ -367,10 +367,9 @@ class PostgresStore : public Store {
                     Parameters().integer(stage).integer(player_id));
                 // The next best is never faster than the withdrawn one: counts in time order.
                 if (next.rows() == 1) {
+                    // At the same time, the count stays as it is.
                     const int next_tenths = static_cast<int>(next.integer(0, 0));
-                    if (next_tenths == old.time_tenths) {
-                        // Same time: the count stays.
-                    } else {
+                    if (next_tenths != old.time_tenths) {
                         count_time(*connection, stage, old.time_tenths, -1);
                         count_time(*connection, stage, next_tenths, +1);
                     }

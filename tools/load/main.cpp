@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -214,6 +215,10 @@ pid_t start_server(const LoadOptions& options, int& port) {
     // The request log goes on; drain it so that the server never blocks on its pipe, and keep
     // it when asked (its times are the server's own, to set beside the ones seen here).
     std::FILE* kept = options.server_log.empty() ? nullptr : std::fopen(options.server_log.c_str(), "w");
+    if (!options.server_log.empty() && kept == nullptr) {
+        std::fprintf(stderr, "noruporan-load: cannot write the server's log to %s: %s\n",
+                     options.server_log.c_str(), std::strerror(errno));
+    }
     if (kept != nullptr) {
         std::fwrite(log.data(), 1, log.size(), kept);
     }
