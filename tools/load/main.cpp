@@ -11,10 +11,12 @@
 // which keeps both cores busy and so measures the most the server can take. With --rate the
 // connections together send that many requests a second on a fixed schedule, and a request's
 // time counts from when it was due, not from when a slow answer let it go, so that the
-// percentiles are those of a board under that much load. With --warm-up the load first runs
-// that many seconds uncounted: a fresh server's database connections each pay once for their
-// first statements (PostgreSQL loads its catalogs per connection), which is not the board's
-// steady latency.
+// percentiles are those of a board under that much load. Beside them go the same times "as
+// sent": less the time a request waited on this program alone, whose threads share the
+// server's cores and wake late when they are busy, which a board's real players, on their
+// own machines, never add. With --warm-up the load first runs that many seconds uncounted:
+// a fresh server's database connections each pay once for their first statements
+// (PostgreSQL loads its catalogs per connection), which is not the board's steady latency.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -157,10 +159,12 @@ class Client {
 
 // What one kind of request came to.
 struct Tally {
-    std::vector<double> ms;
+    std::vector<double> ms;          // from when the request was due
+    std::vector<double> ms_as_sent;  // the same, less this program's own lateness in sending it
     int by_status[600] = {};
-    void add(int status, double milliseconds) {
+    void add(int status, double milliseconds, double milliseconds_as_sent) {
         ms.push_back(milliseconds);
+        ms_as_sent.push_back(milliseconds_as_sent);
         ++by_status[std::clamp(status, 0, 599)];
     }
 };
@@ -387,8 +391,10 @@ int main(int argc, char** argv) {
             const std::string auth = "Authorization: Bearer " + tokens[static_cast<std::size_t>(c)] + "\r\n";
             // Each connection's share of the rate, the connections' schedules staggered.
             const double interval = options.rate > 0 ? options.connections / options.rate : 0.0;
+            Clock::time_point last_answered = begun;
             for (int n = 0; Clock::now() < until; ++n) {
                 Clock::time_point sent = Clock::now();
+                Clock::time_point left = sent;
                 if (interval > 0) {
                     sent = begun + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
                                          interval * (n + static_cast<double>(c) / options.connections)));
@@ -396,6 +402,11 @@ int main(int argc, char** argv) {
                         break;
                     }
                     std::this_thread::sleep_until(sent);
+                    // The load shares the server's cores, and its threads wake late when they
+                    // are busy: a request held back by the connection's last answer counts
+                    // from when it was due, one held back only by this program from when it
+                    // left.
+                    left = last_answered > sent ? sent : Clock::now();
                 }
                 int status = 0;
                 Tally* tally = nullptr;
@@ -438,14 +449,17 @@ int main(int argc, char** argv) {
                         tally = &my_rank;
                         break;
                 }
+                last_answered = Clock::now();
                 if (sent >= started) {
-                    tally->add(status, std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+                    tally->add(status, std::chrono::duration<double, std::milli>(last_answered - sent).count(),
+                               std::chrono::duration<double, std::milli>(last_answered - left).count());
                 }
             }
             std::lock_guard<std::mutex> lock(tallies_mutex);
             for (auto [from, into] : {std::pair{&my_valid, &valid_runs}, {&my_forged, &forged_runs},
                                       {&my_board, &board_reads}, {&my_rank, &rank_reads}}) {
                 into->ms.insert(into->ms.end(), from->ms.begin(), from->ms.end());
+                into->ms_as_sent.insert(into->ms_as_sent.end(), from->ms_as_sent.begin(), from->ms_as_sent.end());
                 for (int s = 0; s < 600; ++s) {
                     into->by_status[s] += from->by_status[s];
                 }
@@ -482,9 +496,14 @@ int main(int argc, char** argv) {
         for (int s = 0; s < 600; ++s) {
             other += (s != 200 && s != 201 && s != 422 && s != 409) ? kind.tally->by_status[s] : 0;
         }
-        std::printf("  %-14s %7zu answers, p50 %6.2f ms, p99 %6.2f ms%s\n", kind.name,
+        std::printf("  %-14s %7zu answers, p50 %6.2f ms, p99 %6.2f ms", kind.name,
                     kind.tally->ms.size(), percentile(kind.tally->ms, 0.5),
-                    percentile(kind.tally->ms, 0.99), other > 0 ? " (some unexpected statuses)" : "");
+                    percentile(kind.tally->ms, 0.99));
+        if (options.rate > 0) {
+            std::printf("; as sent: p50 %6.2f ms, p99 %6.2f ms", percentile(kind.tally->ms_as_sent, 0.5),
+                        percentile(kind.tally->ms_as_sent, 0.99));
+        }
+        std::printf("%s\n", other > 0 ? " (some unexpected statuses)" : "");
     }
     return 0;
 }
