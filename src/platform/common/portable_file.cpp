@@ -1,5 +1,6 @@
 #include "platform/common/portable_file.h"
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -270,18 +271,44 @@ bool can_write_in_folder(const char* path) {
     return can_write(path);
 }
 
-std::string make_temporary_folder(const char* prefix) {
-    const std::string base = temporary_folder() + "\\" + prefix + std::to_string(process_id());
+// The C library's _mktemp_s gives a process 26 names (a letter and its id), and Windows
+// hands out process ids again soon: folders left behind by a crash under an id would in
+// time leave no name for the next process that has it.
+char* make_fresh_folder(char* pattern) {
+    const std::size_t length = std::strlen(pattern);
+    if (length < 6 || std::strcmp(pattern + length - 6, "XXXXXX") != 0) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    static std::atomic<unsigned long long> names_tried{0};
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    const unsigned long long seed = static_cast<unsigned long long>(now.QuadPart) ^
+                                    (static_cast<unsigned long long>(GetCurrentProcessId()) << 40);
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string folder = base + "-" + std::to_string(attempt);
-        if (make_folder(folder.c_str(), 0700) == 0) {
-            return folder;
+        // A 64-bit mix (splitmix64) of the clock, the process and a count of names tried.
+        unsigned long long mixed = seed + 0x9E3779B97F4A7C15ULL * ++names_tried;
+        mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBULL;
+        mixed ^= mixed >> 31;
+        for (std::size_t place = length - 6; place < length; ++place) {
+            pattern[place] = kLetters[mixed % 36];
+            mixed /= 36;
+        }
+        if (make_folder(pattern, 0700) == 0) {
+            return pattern;
         }
         if (errno != EEXIST) {
-            return "";
+            return nullptr;
         }
     }
-    return "";
+    return nullptr;
+}
+
+std::string make_temporary_folder(const char* prefix) {
+    std::string pattern = temporary_folder() + "\\" + prefix + "XXXXXX";
+    return make_fresh_folder(&pattern[0]) != nullptr ? pattern : std::string();
 }
 
 long read_link(const char* /*path*/, char* /*buffer*/, std::size_t /*size*/) {
@@ -468,9 +495,13 @@ bool can_write_in_folder(const char* path) {
     return ::access(path, W_OK | X_OK) == 0;
 }
 
+char* make_fresh_folder(char* pattern) {
+    return ::mkdtemp(pattern);
+}
+
 std::string make_temporary_folder(const char* prefix) {
     std::string pattern = temporary_folder() + "/" + prefix + "XXXXXX";
-    return ::mkdtemp(&pattern[0]) != nullptr ? pattern : std::string();
+    return make_fresh_folder(&pattern[0]) != nullptr ? pattern : std::string();
 }
 
 long read_link(const char* path, char* buffer, std::size_t size) {

@@ -131,6 +131,10 @@ bool is_absolute_windows_path(const char* path);
 // has (mkdtemp); its path, or "" when none could be made.
 std::string make_temporary_folder(const char* prefix);
 
+// mkdtemp: makes the folder pattern names, its last six characters "XXXXXX" replaced by a
+// part no folder there has yet, and returns pattern, or nullptr with errno set.
+char* make_fresh_folder(char* pattern);
+
 // The size of a memory page.
 long page_size();
 

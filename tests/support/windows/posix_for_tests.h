@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/common/portable_file.h"
+
 inline int symlink(const char*, const char*) {
     errno = ENOSYS;
     return -1;
@@ -34,39 +36,9 @@ inline int lstat(const char* path, struct stat* status) {
 }
 #define S_ISLNK(mode) 0
 
-// mkdtemp with names of its own. The C library's _mktemp_s gives a process 26 names at most
-// (a letter and the process id), and Wine hands the same small ids to every run: a few
-// folders left behind by earlier runs and a test can no longer make one.
+// The platform's own mkdtemp, whose names do not run out under one process id.
 inline char* mkdtemp(char* pattern) {
-    const std::size_t length = std::strlen(pattern);
-    if (length < 6 || std::strcmp(pattern + length - 6, "XXXXXX") != 0) {
-        errno = EINVAL;
-        return nullptr;
-    }
-    static unsigned long long made = 0;
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    unsigned long long seed = static_cast<unsigned long long>(now.QuadPart) ^
-                              (static_cast<unsigned long long>(GetCurrentProcessId()) << 40);
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        // A 64-bit mix (splitmix64) of the clock, the process and a count of names tried.
-        unsigned long long mixed = seed + 0x9E3779B97F4A7C15ULL * ++made;
-        mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBULL;
-        mixed ^= mixed >> 31;
-        for (std::size_t place = length - 6; place < length; ++place) {
-            pattern[place] = kLetters[mixed % 36];
-            mixed /= 36;
-        }
-        if (_mkdir(pattern) == 0) {
-            return pattern;
-        }
-        if (errno != EEXIST) {
-            return nullptr;
-        }
-    }
-    return nullptr;
+    return portable::make_fresh_folder(pattern);
 }
 
 #endif

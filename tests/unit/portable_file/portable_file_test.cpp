@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,30 @@ TEST(PortableSystemTest, WhereThingsAreAndHowLargeAPageIs) {
     EXPECT_GE(page, 4096);
     EXPECT_EQ(page & (page - 1), 0) << page;
     EXPECT_GT(portable::process_id(), 0);
+}
+
+// Windows hands out process ids again soon, and folders a crash left behind keep their
+// names: a process must never run out of new ones, however many one prefix already has.
+TEST(TemporaryFolders, ManyHeldAtOnceUnderOnePrefixAreAllMadeAndDistinct) {
+    std::set<std::string> made;
+    for (int i = 0; i < 150; ++i) {
+        const std::string folder = portable::make_temporary_folder("noruporan-many-");
+        ASSERT_FALSE(folder.empty()) << "folder " << i << ": " << std::strerror(errno);
+        EXPECT_TRUE(made.insert(folder).second) << folder;
+        EXPECT_TRUE(fs::is_directory(fs::u8path(folder))) << folder;
+    }
+    for (const std::string& folder : made) {
+        EXPECT_EQ(portable::remove_folder(folder.c_str()), 0) << folder;
+    }
+}
+
+TEST(TemporaryFolders, APatternWithoutItsSixPlacesIsRefused) {
+    for (const char* ending : {"", "XXXXX", "XXXXXY"}) {
+        std::string pattern = portable::temporary_folder() + "/noruporan-bad-" + ending;
+        errno = 0;
+        EXPECT_EQ(portable::make_fresh_folder(&pattern[0]), nullptr) << pattern;
+        EXPECT_EQ(errno, EINVAL) << pattern;
+    }
 }
 
 }  // namespace
