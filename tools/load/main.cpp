@@ -393,20 +393,20 @@ int main(int argc, char** argv) {
             const double interval = options.rate > 0 ? options.connections / options.rate : 0.0;
             Clock::time_point last_answered = begun;
             for (int n = 0; Clock::now() < until; ++n) {
-                Clock::time_point sent = Clock::now();
-                Clock::time_point left = sent;
+                Clock::time_point due = Clock::now();
+                Clock::time_point left = due;
                 if (interval > 0) {
-                    sent = begun + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                    due = begun + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
                                          interval * (n + static_cast<double>(c) / options.connections)));
-                    if (sent >= until) {
+                    if (due >= until) {
                         break;
                     }
-                    std::this_thread::sleep_until(sent);
+                    std::this_thread::sleep_until(due);
                     // The load shares the server's cores, and its threads wake late when they
                     // are busy: a request held back by the connection's last answer counts
                     // from when it was due, one held back only by this program from when it
                     // left.
-                    left = last_answered > sent ? sent : Clock::now();
+                    left = last_answered > due ? due : Clock::now();
                 }
                 int status = 0;
                 Tally* tally = nullptr;
@@ -450,8 +450,8 @@ int main(int argc, char** argv) {
                         break;
                 }
                 last_answered = Clock::now();
-                if (sent >= started) {
-                    tally->add(status, std::chrono::duration<double, std::milli>(last_answered - sent).count(),
+                if (due >= started) {
+                    tally->add(status, std::chrono::duration<double, std::milli>(last_answered - due).count(),
                                std::chrono::duration<double, std::milli>(last_answered - left).count());
                 }
             }
